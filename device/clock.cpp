@@ -1,0 +1,51 @@
+#include "clock.h"
+
+#include <algorithm>
+
+namespace k5w {
+
+void RealClock::Sleep(Millis duration) { std::this_thread::sleep_for(duration); }
+
+Millis RealClock::Now() const {
+  return std::chrono::duration_cast<Millis>(std::chrono::steady_clock::now().time_since_epoch());
+}
+
+void VirtualClock::Sleep(Millis duration) {
+  std::lock_guard lock(mutex_);
+  now_ += duration;
+  sleeps_.emplace_back(std::this_thread::get_id(), duration);
+}
+
+Millis VirtualClock::Now() const {
+  std::lock_guard lock(mutex_);
+  return now_;
+}
+
+void VirtualClock::Advance(Millis duration) {
+  std::lock_guard lock(mutex_);
+  now_ += duration;
+}
+
+std::vector<Millis> VirtualClock::Sleeps() const {
+  std::lock_guard lock(mutex_);
+  std::vector<Millis> mine;
+  for (const auto& [thread, duration] : sleeps_) {
+    if (thread == std::this_thread::get_id()) mine.push_back(duration);
+  }
+  return mine;
+}
+
+void VirtualClock::ClearSleeps() {
+  std::lock_guard lock(mutex_);
+  sleeps_.clear();
+}
+
+namespace {
+RealClock g_realClock;
+Clock* g_clock = &g_realClock;
+}  // namespace
+
+Clock& GetClock() { return *g_clock; }
+void SetClock(Clock& clock) { g_clock = &clock; }
+
+}  // namespace k5w

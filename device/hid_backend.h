@@ -1,0 +1,64 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace k5w {
+
+// A failed HID call yields a numeric error code in the numbering the device protocol's
+// retry rule is written in (Windows system error codes). 0 is success.
+using HidError = uint32_t;
+
+namespace hid_error {
+inline constexpr HidError kOk = 0;
+inline constexpr HidError kFileNotFound = 2;
+inline constexpr HidError kAccessDenied = 5;
+inline constexpr HidError kNotReady = 21;
+inline constexpr HidError kCrc = 23;
+inline constexpr HidError kWriteFault = 29;
+inline constexpr HidError kGenFailure = 31;
+inline constexpr HidError kInvalidParameter = 87;
+inline constexpr HidError kDeviceNotConnected = 1167;
+inline constexpr HidError kFunctionFailed = 1627;
+}  // namespace hid_error
+
+// One top-level HID collection of a device, as enumeration lists it.
+struct HidInterfaceInfo {
+  std::string path;
+  uint16_t vendorId = 0;
+  uint16_t productId = 0;
+  uint16_t usagePage = 0;
+  uint16_t usage = 0;
+};
+
+// An open HID interface; destroying it closes it.
+class HidDevice {
+ public:
+  virtual ~HidDevice() = default;
+  // report[0] is the report ID.
+  virtual HidError SetFeature(std::span<const uint8_t> report) = 0;
+  // report[0] holds the report ID on entry; the whole span is filled on success.
+  virtual HidError GetFeature(std::span<uint8_t> report) = 0;
+  // Blocks until one input report has arrived; returns its length (report ID included), or -1
+  // when the device is gone or the read failed.
+  virtual int Read(std::span<uint8_t> buffer) = 0;
+};
+
+class HidBackend {
+ public:
+  virtual ~HidBackend() = default;
+  // 0 for an ID matches any.
+  virtual std::vector<HidInterfaceInfo> Enumerate(uint16_t vendorId, uint16_t productId) = 0;
+  // On failure returns null and sets error.
+  virtual std::unique_ptr<HidDevice> Open(const std::string& path, HidError& error) = 0;
+};
+
+// The backend every device operation goes through; set once by the front end (window, k5wctl,
+// tests) before the first device call.
+HidBackend& GetHidBackend();
+void SetHidBackend(HidBackend& backend);
+
+}  // namespace k5w
