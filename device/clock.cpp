@@ -1,6 +1,6 @@
 #include "clock.h"
 
-#include <algorithm>
+#include <atomic>
 
 namespace k5w {
 
@@ -42,7 +42,8 @@ void VirtualClock::ClearSleeps() {
 
 namespace {
 RealClock g_realClock;
-Clock* g_clock = &g_realClock;
+// Atomic because listener threads take their pauses while a test may swap clocks.
+std::atomic<Clock*> g_clock = &g_realClock;
 }  // namespace
 
 Clock& GetClock() { return *g_clock; }

@@ -1,5 +1,7 @@
 #include "hid_backend.h"
 
+#include <atomic>
+
 namespace k5w {
 
 namespace {
@@ -14,7 +16,7 @@ class NoHidBackend final : public HidBackend {
 };
 
 NoHidBackend g_noBackend;
-HidBackend* g_backend = &g_noBackend;
+std::atomic<HidBackend*> g_backend = &g_noBackend;
 }  // namespace
 
 HidBackend& GetHidBackend() { return *g_backend; }

@@ -1,0 +1,23 @@
+#include "device_globals.h"
+
+#include "connection.h"
+#include "listener.h"
+#include "settings_record.h"
+#include "transport.h"
+
+namespace k5w {
+
+void ResetDeviceGlobals() {
+  RetireListener();
+  g_listenerActive = 0;
+  SetListenerEventSink(nullptr);
+  g_deviceHandle.reset();
+  g_lastOpenError = hid_error::kOk;
+  g_configBlock = {};
+  g_settings = {};
+  g_appliedSettings = {};
+  SetApplyButtonHandler(nullptr);
+  ConnectionState = Connection::NoDevice;
+}
+
+}  // namespace k5w

@@ -1,0 +1,76 @@
+#include "hidapi_backend.h"
+
+#include <hidapi/hidapi.h>
+
+#include <cerrno>
+
+#include "hid_error_map.h"
+
+namespace k5w {
+
+namespace {
+// One open hidraw node. hidapi keeps the handle in blocking mode, which Read relies on.
+class HidapiDevice final : public HidDevice {
+ public:
+  explicit HidapiDevice(hid_device* device) : device_(device) {}
+  ~HidapiDevice() override { hid_close(device_); }
+  HidapiDevice(const HidapiDevice&) = delete;
+  HidapiDevice& operator=(const HidapiDevice&) = delete;
+
+  HidError SetFeature(std::span<const uint8_t> report) override {
+    const int result = hid_send_feature_report(device_, report.data(), report.size());
+    const int err = errno;
+    return result < 0 ? HidErrorFromErrno(err) : hid_error::kOk;
+  }
+
+  HidError GetFeature(std::span<uint8_t> report) override {
+    const int result = hid_get_feature_report(device_, report.data(), report.size());
+    const int err = errno;
+    return HidErrorFromFeatureReply(result, report.size(), err);
+  }
+
+  int Read(std::span<uint8_t> buffer) override {
+    const int result = hid_read(device_, buffer.data(), buffer.size());
+    return result < 0 ? -1 : result;
+  }
+
+ private:
+  hid_device* device_;
+};
+}  // namespace
+
+// hid_init cannot fail on hidraw, and every hidapi entry point initialises on demand anyway;
+// calling it here only fixes when the work happens.
+HidapiBackend::HidapiBackend() {
+  hid_init();
+}
+
+HidapiBackend::~HidapiBackend() {
+  hid_exit();
+}
+
+std::vector<HidInterfaceInfo> HidapiBackend::Enumerate(uint16_t vendorId, uint16_t productId) {
+  std::vector<HidInterfaceInfo> interfaces;
+  hid_device_info* const list = hid_enumerate(vendorId, productId);
+  for (const hid_device_info* info = list; info != nullptr; info = info->next) {
+    // A node without a path cannot be opened.
+    if (info->path == nullptr) continue;
+    interfaces.push_back(
+        {info->path, info->vendor_id, info->product_id, info->usage_page, info->usage});
+  }
+  hid_free_enumeration(list);
+  return interfaces;
+}
+
+std::unique_ptr<HidDevice> HidapiBackend::Open(const std::string& path, HidError& error) {
+  hid_device* const device = hid_open_path(path.c_str());
+  const int err = errno;
+  if (device == nullptr) {
+    error = HidErrorFromErrno(err);
+    return nullptr;
+  }
+  error = hid_error::kOk;
+  return std::make_unique<HidapiDevice>(device);
+}
+
+}  // namespace k5w

@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Builds the tool with its tests and runs them.
+#   scripts/test.sh                              RelWithDebInfo in build/
+#   scripts/test.sh --sanitize=address,undefined Debug with ASan and UBSan in build-asan/
+#   scripts/test.sh --sanitize=thread            Debug with TSan in build-tsan/
+set -euo pipefail
+
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+
+case "${1:-}" in
+  "") sanitize="" build_dir=build build_type=RelWithDebInfo ;;
+  --sanitize=address,undefined) sanitize=address,undefined build_dir=build-asan build_type=Debug ;;
+  --sanitize=thread) sanitize=thread build_dir=build-tsan build_type=Debug ;;
+  *)
+    echo "usage: $0 [--sanitize=address,undefined | --sanitize=thread]" >&2
+    exit 2
+    ;;
+esac
+
+"$root/scripts/install-deps.sh"
+cd "$root"
+cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE="$build_type" -DK5W_BUILD_TESTS=ON \
+  -DK5W_SANITIZE="$sanitize"
+cmake --build "$build_dir"
+ctest --test-dir "$build_dir" --output-on-failure -j2

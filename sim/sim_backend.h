@@ -1,0 +1,23 @@
+#pragma once
+
+#include <memory>
+
+#include "hid_backend.h"
+#include "sim_model.h"
+
+namespace k5w::sim {
+
+// The simulated devices as the tool sees them through HidBackend: each plugged unit lists a
+// command, an event and a plain mouse collection, each under a path of its own.
+class SimBackend final : public HidBackend {
+ public:
+  explicit SimBackend(std::shared_ptr<SimModel> model);
+
+  std::vector<HidInterfaceInfo> Enumerate(uint16_t vendorId, uint16_t productId) override;
+  std::unique_ptr<HidDevice> Open(const std::string& path, HidError& error) override;
+
+ private:
+  std::shared_ptr<SimModel> model_;
+};
+
+}  // namespace k5w::sim
