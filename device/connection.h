@@ -6,7 +6,15 @@ namespace k5w {
 
 enum class Connection : uint8_t { Wired = 0x11, Wireless = 0x22, NoDevice = 0xFF };
 
-// Which device the tool talks to; written on the user-interface thread only.
+// Which device the tool talks to. Like the two flags below, it is read and written on the
+// user-interface thread only.
 inline Connection ConnectionState = Connection::NoDevice;
+
+// 1 while the receiver is known to be plugged in; enables "Pair Dongle".
+inline uint8_t g_receiverPresent = 0;
+
+// 1 once pairing opened the receiver during a wired connection: the open device may then be
+// the receiver, so the next Apply or Factory Reset finds the wired mouse again first.
+inline uint8_t g_receiverOpenedWhileWired = 0;
 
 }  // namespace k5w

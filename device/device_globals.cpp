@@ -18,6 +18,8 @@ void ResetDeviceGlobals() {
   g_appliedSettings = {};
   SetApplyButtonHandler(nullptr);
   ConnectionState = Connection::NoDevice;
+  g_receiverPresent = 0;
+  g_receiverOpenedWhileWired = 0;
 }
 
 }  // namespace k5w
