@@ -47,6 +47,11 @@ void RetireCurrentLocked() {
   g_listenerDevice.reset();
 }
 
+bool Retired(const std::shared_ptr<ListenerSession>& session) {
+  std::lock_guard lock(g_listenerMutex);
+  return session->retired;
+}
+
 // Hands one report on unless this session was retired meanwhile; false ends the thread.
 bool Deliver(const std::shared_ptr<ListenerSession>& session, const DeviceEvent& event) {
   std::lock_guard lock(g_listenerMutex);
@@ -57,7 +62,14 @@ bool Deliver(const std::shared_ptr<ListenerSession>& session, const DeviceEvent&
 
 void ListenerThread(std::shared_ptr<ListenerSession> session) {
   std::array<uint8_t, kInputReportSize> report{};
-  while (session->device->Read(report) >= 0) {
+  int length = 0;
+  while ((length = session->device->Read(report)) >= 0) {
+    // The event collection may share its node with the plain mouse collection, whose shorter
+    // motion reports arrive here too; only full-length reports are events.
+    if (length != static_cast<int>(kInputReportSize)) {
+      if (Retired(session)) break;
+      continue;
+    }
     DeviceEvent event;
     std::copy(report.begin() + 1, report.end(), event.bytes.begin());
     if (!Deliver(session, event)) break;

@@ -5,7 +5,10 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ clang libclang-rt-14-dev pkg-config
   qt6-base-dev libhidapi-dev libudev-dev libgtest-dev libgmock-dev
-  xvfb xauth
+  libxcb1-dev libxcb-xtest0-dev
+  qt6-qpa-plugins fonts-dejavu-core xvfb xauth
+  qemu-system-x86 busybox-static cpio xz-utils
+  desktop-file-utils appstream dpkg-dev
 )
 
 missing=()
@@ -24,4 +27,5 @@ fi
 echo "install-deps: installing ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
 "${as_root[@]}" apt-get update
-"${as_root[@]}" apt-get install -y "${missing[@]}"
+# Recommended packages would triple what qemu alone pulls in; what the tests need is listed.
+"${as_root[@]}" apt-get install -y --no-install-recommends "${missing[@]}"

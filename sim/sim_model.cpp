@@ -129,6 +129,11 @@ void SimModel::SendMouseMotion(Unit unit, int8_t dx, int8_t dy) {
             {kMouseReportId, 0, static_cast<uint8_t>(dx), static_cast<uint8_t>(dy), 0});
 }
 
+void SimModel::SetReportObserver(Unit unit, ReportObserver observer) {
+  std::lock_guard lock(mutex_);
+  observers_[static_cast<size_t>(unit)] = std::move(observer);
+}
+
 std::vector<TransferRecord> SimModel::Log() const {
   std::lock_guard lock(mutex_);
   return log_;
@@ -266,6 +271,7 @@ void SimModel::UnplugLocked(Unit unit) {
 
 void SimModel::Broadcast(Unit unit, Collection collection, std::vector<uint8_t> report) {
   if (!State(unit).plugged) return;
+  if (const ReportObserver& observer = observers_[static_cast<size_t>(unit)]) observer(report);
   for (const auto& reader : readers_) {
     if (reader->unit == unit && reader->collection == collection && !reader->closed) {
       reader->reports.push_back(report);

@@ -3,6 +3,7 @@
 #include <array>
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -58,6 +59,12 @@ class SimModel {
   void SendEvent(Unit unit, uint8_t code, uint8_t argument, uint16_t value = 0);
   void SendMouseMotion(Unit unit, int8_t dx, int8_t dy);
 
+  // Sees every input report the plugged unit sends (byte 0 the report ID), for a front end
+  // that hands reports on to a device of its own. Called with the model locked: it must not
+  // call back into the model. An empty observer removes it.
+  using ReportObserver = std::function<void(std::span<const uint8_t> report)>;
+  void SetReportObserver(Unit unit, ReportObserver observer);
+
   std::vector<TransferRecord> Log() const;
   void ClearLog();
 
@@ -100,6 +107,7 @@ class SimModel {
   mutable std::mutex mutex_;
   std::condition_variable readable_;
   std::array<UnitState, 2> units_{};
+  std::array<ReportObserver, 2> observers_;
   MouseState mouse_;
   ReceiverState receiver_;
   std::map<uint8_t, Millis> processingTimes_;

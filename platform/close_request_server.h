@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QLocalServer>
+#include <QObject>
+
+#include <optional>
+#include <string>
+
+class QLocalSocket;
+
+namespace k5w {
+
+// The system command that closes the tool when another program of the same user sends it.
+inline constexpr int kCloseCommandId = 802;
+
+// Where the running copy listens: "k5w-config.sock" in the user's runtime directory.
+std::optional<std::string> CloseRequestSocketPath();
+
+// Listens on the local socket for system commands, one per line in decimal ("802\n"), and
+// reports the close command; every other line is ignored. The socket is the owner's only.
+class CloseRequestServer final : public QObject {
+  Q_OBJECT
+
+ public:
+  explicit CloseRequestServer(QObject* parent = nullptr);
+
+  // False when no socket could be made (no usable runtime directory, or listening failed).
+  bool Listen();
+
+ signals:
+  void closeRequested();
+
+ private:
+  void Accept();
+  void ReadCommands(QLocalSocket* peer);
+
+  QLocalServer server_;
+};
+
+// Sends the close command to the copy that listens; false when none could be reached.
+bool SendCloseRequest();
+
+}  // namespace k5w

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace k5w {
+
+// The directory for this user's per-session files: $XDG_RUNTIME_DIR, or /tmp/k5w-<uid> (made
+// with mode 0700) where the session has none. Nothing when the directory is a symbolic link or
+// is not owned by this user, so that no other user can plant the files made there.
+std::optional<std::string> UserRuntimeDir();
+
+}  // namespace k5w

@@ -1,0 +1,185 @@
+#include "sim_state_file.h"
+
+#include <unistd.h>
+
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <span>
+#include <sstream>
+
+namespace k5w::sim {
+
+namespace {
+// First line of every state file; a file of another version counts as damaged.
+constexpr std::string_view kMagic = "k5w-sim-state 1";
+constexpr std::string_view kFileName = "k5w-sim-state";
+
+struct BehindName {
+  Behind behind;
+  std::string_view name;
+};
+constexpr BehindName kBehindNames[] = {
+    {Behind::OurMouse, "our-mouse"},
+    {Behind::ForeignMouse, "foreign-mouse"},
+    {Behind::None, "none"},
+};
+
+std::string HexOf(std::span<const uint8_t> bytes) {
+  std::string hex;
+  hex.reserve(bytes.size() * 2);
+  for (uint8_t byte : bytes) {
+    char pair[3];
+    std::snprintf(pair, sizeof pair, "%02x", byte);
+    hex += pair;
+  }
+  return hex;
+}
+
+bool BytesOfHex(std::string_view hex, std::span<uint8_t> out) {
+  if (hex.size() != out.size() * 2) return false;
+  for (size_t i = 0; i < out.size(); ++i) {
+    const char* first = hex.data() + 2 * i;
+    const auto [end, error] = std::from_chars(first, first + 2, out[i], 16);
+    if (error != std::errc{} || end != first + 2) return false;
+  }
+  return true;
+}
+
+template <typename Number>
+bool NumberOf(std::string_view text, Number& out) {
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), out);
+  return error == std::errc{} && end == text.data() + text.size();
+}
+
+bool FlagOf(std::string_view text, bool& out) {
+  uint8_t value = 0;
+  if (!NumberOf(text, value) || value > 1) return false;
+  out = value == 1;
+  return true;
+}
+
+bool BehindOf(std::string_view text, Behind& out) {
+  for (const BehindName& entry : kBehindNames) {
+    if (entry.name != text) continue;
+    out = entry.behind;
+    return true;
+  }
+  return false;
+}
+
+std::string_view NameOf(Behind behind) {
+  for (const BehindName& entry : kBehindNames) {
+    if (entry.behind == behind) return entry.name;
+  }
+  return kBehindNames[0].name;
+}
+
+// "key value" lines after the magic line; nullopt for a line without a value or a repeated key.
+std::optional<std::map<std::string, std::string, std::less<>>> Fields(std::string_view text) {
+  std::istringstream lines{std::string(text)};
+  std::string line;
+  if (!std::getline(lines, line) || line != kMagic) return std::nullopt;
+  std::map<std::string, std::string, std::less<>> fields;
+  while (std::getline(lines, line)) {
+    const size_t space = line.find(' ');
+    if (space == std::string::npos) return std::nullopt;
+    if (!fields.emplace(line.substr(0, space), line.substr(space + 1)).second) return std::nullopt;
+  }
+  return fields;
+}
+}  // namespace
+
+bool operator==(const SimState& a, const SimState& b) {
+  return a.wiredPlugged == b.wiredPlugged && a.receiverPlugged == b.receiverPlugged &&
+         a.mouse.block == b.mouse.block && a.mouse.battery == b.mouse.battery &&
+         a.mouse.firmware == b.mouse.firmware && a.receiver.firmware == b.receiver.firmware &&
+         a.receiver.behind == b.receiver.behind && a.receiver.pairing == b.receiver.pairing;
+}
+
+std::filesystem::path SimStatePath() {
+  const char* runtimeDir = std::getenv("XDG_RUNTIME_DIR");
+  // Only an absolute runtime directory counts, as the base directory rules ask.
+  if (runtimeDir != nullptr && runtimeDir[0] == '/') {
+    return std::filesystem::path(runtimeDir) / kFileName;
+  }
+  return std::filesystem::path("/tmp") / (std::string(kFileName) + "-" + std::to_string(getuid()));
+}
+
+std::string FormatSimState(const SimState& state) {
+  std::ostringstream text;
+  text << kMagic << '\n'
+       << "wired " << int{state.wiredPlugged} << '\n'
+       << "receiver " << int{state.receiverPlugged} << '\n'
+       << "behind " << NameOf(state.receiver.behind) << '\n'
+       << "pairing " << int{state.receiver.pairing} << '\n'
+       << "receiver-firmware " << state.receiver.firmware << '\n'
+       << "mouse-firmware " << state.mouse.firmware << '\n'
+       << "battery " << int{state.mouse.battery} << '\n'
+       << "block " << HexOf(state.mouse.block) << '\n';
+  return text.str();
+}
+
+std::optional<SimState> ParseSimState(std::string_view text) {
+  const auto fields = Fields(text);
+  if (!fields || fields->size() != 8) return std::nullopt;
+  auto field = [&fields](std::string_view key) -> std::string_view {
+    const auto it = fields->find(key);
+    return it == fields->end() ? std::string_view{} : std::string_view(it->second);
+  };
+  SimState state;
+  const bool complete = FlagOf(field("wired"), state.wiredPlugged) &&
+                        FlagOf(field("receiver"), state.receiverPlugged) &&
+                        BehindOf(field("behind"), state.receiver.behind) &&
+                        FlagOf(field("pairing"), state.receiver.pairing) &&
+                        NumberOf(field("receiver-firmware"), state.receiver.firmware) &&
+                        NumberOf(field("mouse-firmware"), state.mouse.firmware) &&
+                        NumberOf(field("battery"), state.mouse.battery) &&
+                        BytesOfHex(field("block"), state.mouse.block);
+  if (!complete) return std::nullopt;
+  return state;
+}
+
+SimState LoadSimState(const std::filesystem::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file) return SimState{};
+  std::ostringstream text;
+  text << file.rdbuf();
+  return ParseSimState(text.str()).value_or(SimState{});
+}
+
+bool SaveSimState(const std::filesystem::path& path, const SimState& state) {
+  std::filesystem::path temporary = path;
+  temporary += ".tmp-" + std::to_string(getpid());
+  {
+    std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
+    file << FormatSimState(state);
+    file.flush();
+    if (!file) {
+      std::error_code ignored;
+      std::filesystem::remove(temporary, ignored);
+      return false;
+    }
+  }
+  std::error_code error;
+  std::filesystem::rename(temporary, path, error);
+  if (!error) return true;
+  std::filesystem::remove(temporary, error);
+  return false;
+}
+
+SimState CaptureSimState(const SimModel& model) {
+  return {model.IsPlugged(Unit::WiredMouse), model.IsPlugged(Unit::Receiver), model.Mouse(),
+          model.Receiver()};
+}
+
+void ApplySimState(SimModel& model, const SimState& state) {
+  model.SetMouse(state.mouse);
+  model.SetReceiver(state.receiver);
+  model.Plug(Unit::WiredMouse, state.wiredPlugged);
+  model.Plug(Unit::Receiver, state.receiverPlugged);
+}
+
+}  // namespace k5w::sim

@@ -1,0 +1,90 @@
+#include "close_request_server.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QLocalSocket>
+#include <QSignalSpy>
+
+#include <fstream>
+
+#include "runtime_dir_fixture.h"
+
+namespace k5w {
+namespace {
+
+class CloseRequestServerTest : public test::RuntimeDirFixture {
+ protected:
+  std::string SocketPath() const { return dir_ + "/k5w-config.sock"; }
+
+  // A peer that writes bytes to the server's socket.
+  void ConnectPeer(QLocalSocket& peer) {
+    peer.connectToServer(QString::fromStdString(SocketPath()));
+    ASSERT_TRUE(peer.waitForConnected());
+  }
+
+  CloseRequestServer server_;
+  QSignalSpy closeRequests_{&server_, &CloseRequestServer::closeRequested};
+};
+
+TEST_F(CloseRequestServerTest, CloseCommandFromAnotherProgramIsReported) {
+  ASSERT_TRUE(server_.Listen());
+  ASSERT_TRUE(SendCloseRequest());
+  ASSERT_TRUE(closeRequests_.wait());
+  EXPECT_EQ(closeRequests_.count(), 1);
+}
+
+TEST_F(CloseRequestServerTest, OtherLinesAreIgnored) {
+  ASSERT_TRUE(server_.Listen());
+  QLocalSocket peer;
+  ConnectPeer(peer);
+  // Only the last line is the close command: any line before it that counted would be
+  // reported first.
+  peer.write("801\n8020\n0802\n 802\n802 \n802\r\n0x322\nclose\n\n802\n");
+  ASSERT_TRUE(closeRequests_.wait());
+  EXPECT_EQ(closeRequests_.count(), 1);
+}
+
+TEST_F(CloseRequestServerTest, PeerWithAnOverlongLineIsDropped) {
+  ASSERT_TRUE(server_.Listen());
+  for (const char* bytes :
+       {"00000000000000000000000000000000802\n", "8028028028028028028028028028"}) {
+    SCOPED_TRACE(bytes);
+    QLocalSocket peer;
+    ConnectPeer(peer);
+    QSignalSpy dropped(&peer, &QLocalSocket::disconnected);
+    peer.write(bytes);
+    ASSERT_TRUE(dropped.wait());
+    EXPECT_EQ(closeRequests_.count(), 0);
+  }
+}
+
+TEST_F(CloseRequestServerTest, SocketIsTheOwnersOnly) {
+  ASSERT_TRUE(server_.Listen());
+  struct stat info {};
+  ASSERT_EQ(lstat(SocketPath().c_str(), &info), 0);
+  EXPECT_TRUE(S_ISSOCK(info.st_mode));
+  EXPECT_EQ(info.st_uid, getuid());
+  EXPECT_EQ(info.st_mode & 077, 0u);
+}
+
+TEST_F(CloseRequestServerTest, SocketLeftByADeadCopyIsReplaced) {
+  std::ofstream(SocketPath()) << "stale";
+  ASSERT_TRUE(server_.Listen());
+  ASSERT_TRUE(SendCloseRequest());
+  EXPECT_TRUE(closeRequests_.wait());
+}
+
+TEST_F(CloseRequestServerTest, NothingToReachWhenNoCopyListens) {
+  EXPECT_FALSE(SendCloseRequest());
+}
+
+TEST_F(CloseRequestServerTest, NoSocketInAnotherUsersDirectory) {
+  UseDirectoryOfAnotherUser();
+  EXPECT_FALSE(server_.Listen());
+  EXPECT_FALSE(SendCloseRequest());
+}
+
+}  // namespace
+}  // namespace k5w

@@ -1,0 +1,124 @@
+#include "global_hot_key.h"
+
+#include <gtest/gtest.h>
+#include <xcb/xtest.h>
+
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QShortcut>
+#include <QSignalSpy>
+#include <QTest>
+#include <QWidget>
+
+#include "x11_connection.h"
+
+namespace k5w {
+namespace {
+
+bool OnX11() {
+  return QGuiApplication::platformName() == QStringLiteral("xcb");
+}
+
+TEST(GlobalHotKeyTest, WithoutX11AltPIsAShortcutAnywhereInTheApplication) {
+  if (OnX11()) GTEST_SKIP() << "runs without X11";
+  QWidget window;
+  auto* const edit = new QLineEdit(&window);
+  GlobalHotKey hotKey(&window);
+  QSignalSpy activations(&hotKey, &GlobalHotKey::activated);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  QWidget other;
+  other.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
+
+  QTest::keyClick(&window, Qt::Key_P);
+  QTest::keyClick(&window, Qt::Key_P, Qt::AltModifier | Qt::ControlModifier);
+  EXPECT_EQ(activations.count(), 0);
+  QTest::keyClick(&window, Qt::Key_P, Qt::AltModifier);
+  EXPECT_EQ(activations.count(), 1);
+  QTest::keyClick(edit, Qt::Key_P, Qt::AltModifier);
+  EXPECT_EQ(activations.count(), 2);
+  QTest::keyClick(&other, Qt::Key_P, Qt::AltModifier);
+  EXPECT_EQ(activations.count(), 3);
+}
+
+// Another X client, as a program that types or one that holds keys of its own.
+class X11Client {
+ public:
+  X11Client() : connection_(xcb_connect(nullptr, nullptr)) {}
+  ~X11Client() { xcb_disconnect(connection_); }
+  X11Client(const X11Client&) = delete;
+  X11Client& operator=(const X11Client&) = delete;
+
+  xcb_connection_t* connection() const { return connection_; }
+  xcb_window_t Root() const {
+    return xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root;
+  }
+  xcb_keycode_t Key(xcb_keysym_t keysym) const {
+    const std::optional<xcb_keycode_t> key = KeycodeOf(connection_, keysym);
+    EXPECT_TRUE(key.has_value()) << "no key for keysym " << keysym;
+    return key.value_or(0);
+  }
+
+  // Presses the keys in order and releases them in reverse, as a user's fingers would.
+  void Type(std::initializer_list<xcb_keysym_t> keysyms) const {
+    for (const xcb_keysym_t keysym : keysyms) Fake(XCB_KEY_PRESS, Key(keysym));
+    for (auto it = std::rbegin(keysyms); it != std::rend(keysyms); ++it) {
+      Fake(XCB_KEY_RELEASE, Key(*it));
+    }
+    xcb_flush(connection_);
+  }
+
+ private:
+  void Fake(uint8_t type, xcb_keycode_t key) const {
+    xcb_test_fake_input(connection_, type, key, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+  }
+
+  xcb_connection_t* connection_;
+};
+
+constexpr xcb_keysym_t kAltL = 0xFFE9;
+constexpr xcb_keysym_t kP = 0x70;
+constexpr xcb_keysym_t kCapsLock = 0xFFE5;
+
+TEST(GlobalHotKeyTest, OnX11AltPReachesTheWindowWhateverHasTheFocus) {
+  if (!OnX11()) GTEST_SKIP() << "needs an X server";
+  // The window is never shown, so no window of this application has the keyboard focus.
+  QWidget window;
+  GlobalHotKey hotKey(&window);
+  QSignalSpy activations(&hotKey, &GlobalHotKey::activated);
+  EXPECT_EQ(window.findChild<QShortcut*>(), nullptr);
+
+  X11Client typist;
+  typist.Type({kAltL, kP});
+  ASSERT_TRUE(activations.wait());
+  EXPECT_EQ(activations.count(), 1);
+
+  // Caps Lock on changes the modifier state the grab has to match.
+  typist.Type({kCapsLock});
+  typist.Type({kAltL, kP});
+  typist.Type({kCapsLock});
+  ASSERT_TRUE(activations.wait());
+  EXPECT_EQ(activations.count(), 2);
+}
+
+TEST(GlobalHotKeyTest, OnX11AltPHeldByAnotherClientFallsBackToTheShortcut) {
+  if (!OnX11()) GTEST_SKIP() << "needs an X server";
+  X11Client holder;
+  const xcb_void_cookie_t cookie =
+      xcb_grab_key_checked(holder.connection(), 1, holder.Root(), XCB_MOD_MASK_1, holder.Key(kP),
+                           XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
+  ASSERT_EQ(XcbReply<xcb_generic_error_t>(xcb_request_check(holder.connection(), cookie)), nullptr);
+
+  // Passive grabs take precedence from the root down, so the holder would get every Alt+P
+  // typed here: the shortcut itself is exercised without X11 above.
+  QWidget window;
+  GlobalHotKey hotKey(&window);
+  const QShortcut* const shortcut = window.findChild<QShortcut*>();
+  ASSERT_NE(shortcut, nullptr);
+  EXPECT_EQ(shortcut->key(), QKeySequence(Qt::ALT | Qt::Key_P));
+  EXPECT_EQ(shortcut->context(), Qt::ApplicationShortcut);
+}
+
+}  // namespace
+}  // namespace k5w

@@ -1,0 +1,155 @@
+#!/bin/busybox sh
+# shellcheck shell=dash
+# The checks run inside the VM, on busybox sh: the uhid device tests, then k5wctl (hidapi on
+# hidraw) against k5w-uhid-sim, wired and through the receiver. Each check prints
+# "K5W-VM PASS <name>" or "K5W-VM FAIL <name>" followed by its output; the last line is
+# "K5W-VM RESULT: PASS" or "K5W-VM RESULT: FAIL".
+
+passed=0
+failed=0
+step_log=/tmp/step.log
+
+# Seconds since boot, to see where the time goes.
+uptime_s() { cut -d' ' -f1 /proc/uptime; }
+
+pass() {
+  echo "K5W-VM PASS $1 (at $(uptime_s) s)"
+  passed=$((passed + 1))
+}
+
+fail() {
+  echo "K5W-VM FAIL $1 (at $(uptime_s) s)"
+  sed 's/^/    | /' "$step_log"
+  failed=$((failed + 1))
+}
+
+# check NAME COMMAND...: the command's exit status decides.
+check() {
+  local name="$1"
+  shift
+  if "$@" >"$step_log" 2>&1; then pass "$name"; else fail "$name"; fi
+}
+
+# Polls COMMAND... every 0.1 s for at most 10 s.
+wait_for() {
+  local polls=0
+  until "$@"; do
+    polls=$((polls + 1))
+    [ "$polls" -ge 100 ] && return 1
+    sleep 0.1
+  done
+}
+
+# A gtest program that passes with none of its cases skipped: here /dev/uhid must work.
+gtest_all_ran() {
+  timeout 60 "$1" >/tmp/gtest.log 2>&1
+  local result=$?
+  cat /tmp/gtest.log
+  [ "$result" -eq 0 ] && ! grep -q '^\[  SKIPPED \]' /tmp/gtest.log
+}
+
+# k5wctl with its output kept for the next expect.
+ctl() {
+  timeout 30 k5wctl "$@" >/tmp/ctl.out 2>&1
+  local result=$?
+  cat /tmp/ctl.out
+  return "$result"
+}
+
+# k5wctl that fails as a device failure (exit 1), not as a crash or a hang.
+ctl_fails() {
+  ctl "$@"
+  [ $? -eq 1 ]
+}
+
+# expect PATTERN: the last k5wctl output has a line matching it.
+expect() {
+  grep -q -- "$1" /tmp/ctl.out || { echo "expected a line matching: $1"; return 1; }
+}
+
+# The simulator reads commands from a FIFO and answers each with one line. The FIFO is opened
+# for reading too, so that the open cannot block should the simulator be gone.
+sim_start() {
+  mkfifo /tmp/sim.in
+  k5w-uhid-sim </tmp/sim.in >/tmp/sim.out 2>&1 &
+  exec 3<>/tmp/sim.in
+  wait_for grep -q '^ready start$' /tmp/sim.out
+}
+
+sim_lines() { wc -l </tmp/sim.out; }
+sim_answered() { [ "$(sim_lines)" -gt "$before" ]; }
+
+# sim COMMAND...: sends one command and waits for its answer; fails unless it is "ready".
+sim() {
+  before=$(sim_lines)
+  echo "$*" >&3
+  wait_for sim_answered || { echo "no answer to: $*"; return 1; }
+  tail -n 1 /tmp/sim.out
+  tail -n 1 /tmp/sim.out | grep -qx "ready $*"
+}
+
+# watch_sees UNIT EVENT PATTERN: k5wctl watch prints the event that the unit sends. The first
+# reports after the node is opened can be lost, so the event is sent until it shows.
+watch_sees() {
+  k5wctl watch >/tmp/watch.out 2>&1 &
+  watch_pid=$!
+  local sent=0
+  until grep -q -- "$3" /tmp/watch.out; do
+    sent=$((sent + 1))
+    [ "$sent" -gt 40 ] && { cat /tmp/watch.out; return 1; }
+    # shellcheck disable=SC2086 # the event's numbers are separate words
+    sim event "$1" $2 >/dev/null
+    sleep 0.25
+  done
+  cat /tmp/watch.out
+}
+
+# watch_ends_on_unplug UNIT: the running watch stops with status 1 when the unit goes.
+watch_ends_on_unplug() {
+  sim unplug "$1" || return 1
+  wait_for sh -c "! kill -0 $watch_pid 2>/dev/null" || { kill "$watch_pid"; return 1; }
+  wait "$watch_pid"
+  local result=$?
+  cat /tmp/watch.out
+  [ "$result" -eq 1 ] && grep -q 'the device is gone' /tmp/watch.out
+}
+
+backup() { ctl backup "$1" && [ -s "$1" ]; }
+then_show() { ctl "$@" && ctl show; }
+
+# The k5wctl checks on one unit: UNIT CONNECTION CPI EVENT PATTERN. The settle times of a real
+# exchange make each k5wctl run take seconds, so each run counts: the commands after the
+# re-plug show that it works again; the CPI set goes into the backup, the reset's show finds
+# the factory value and the restore's show the CPI set. The mouse keeps its settings from one
+# unit to the next, so each unit sets a CPI of its own.
+unit_checks() {
+  local unit="$1"
+  local cpi1='^  CPI 1 X  *'
+  check "$unit: plug" sim plug "$unit"
+  check "$unit: status" eval "ctl status && expect 'Connection: *$2\$'"
+  check "$unit: watch" watch_sees "$unit" "$4" "$5"
+  check "$unit: unplug ends watch" watch_ends_on_unplug "$unit"
+  check "$unit: status unplugged fails" eval "ctl_fails status && expect 'No mouse found'"
+  check "$unit: plug again" sim plug "$unit"
+  check "$unit: set" eval "ctl set cpi1=$3 && expect '^Written: sensor'"
+  check "$unit: backup" backup "/tmp/$unit.json"
+  check "$unit: reset, show" eval "then_show reset && expect '${cpi1}400 '"
+  check "$unit: restore, show" eval "then_show restore /tmp/$unit.json && expect '${cpi1}$3 '"
+  check "$unit: unplug" sim unplug "$unit"
+}
+
+check "device tests through uhid" gtest_all_ran device_frontends_test
+check "hotplug monitor on the kernel source" gtest_all_ran hotplug_uhid_test
+check "k5wctl runs" ctl --help
+check "simulator starts" sim_start
+
+unit_checks wired Wired 1200 "e 0 7f00" '^identity  another mouse (0x7F00)'
+unit_checks receiver Wireless 2000 "b4 32" '^battery  50%'
+
+echo quit >&3
+
+if [ "$failed" -eq 0 ] && [ "$passed" -gt 0 ]; then
+  echo "K5W-VM RESULT: PASS"
+else
+  echo "K5W-VM RESULT: FAIL"
+fi
