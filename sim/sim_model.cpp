@@ -117,16 +117,19 @@ void SimModel::ClearFaults() {
 }
 
 void SimModel::SendEvent(Unit unit, uint8_t code, uint8_t argument, uint16_t value) {
-  std::lock_guard lock(mutex_);
-  Broadcast(unit, Collection::Event,
-            {kEventReportId, code, argument, static_cast<uint8_t>(value & 0xFF),
-             static_cast<uint8_t>(value >> 8), 0, 0, 0});
+  SendInputReport(unit, Collection::Event,
+                  {kEventReportId, code, argument, static_cast<uint8_t>(value & 0xFF),
+                   static_cast<uint8_t>(value >> 8), 0, 0, 0});
 }
 
 void SimModel::SendMouseMotion(Unit unit, int8_t dx, int8_t dy) {
+  SendInputReport(unit, Collection::Mouse,
+                  {kMouseReportId, 0, static_cast<uint8_t>(dx), static_cast<uint8_t>(dy), 0});
+}
+
+void SimModel::SendInputReport(Unit unit, Collection collection, std::vector<uint8_t> report) {
   std::lock_guard lock(mutex_);
-  Broadcast(unit, Collection::Mouse,
-            {kMouseReportId, 0, static_cast<uint8_t>(dx), static_cast<uint8_t>(dy), 0});
+  Broadcast(unit, collection, std::move(report));
 }
 
 void SimModel::SetReportObserver(Unit unit, ReportObserver observer) {
@@ -142,6 +145,11 @@ std::vector<TransferRecord> SimModel::Log() const {
 void SimModel::ClearLog() {
   std::lock_guard lock(mutex_);
   log_.clear();
+}
+
+size_t SimModel::OpenReaders() const {
+  std::lock_guard lock(mutex_);
+  return readers_.size();
 }
 
 HidError SimModel::OpenError(Unit unit) const {

@@ -58,6 +58,8 @@ class SimModel {
   // Unsolicited reports to every reader of the unit's collection.
   void SendEvent(Unit unit, uint8_t code, uint8_t argument, uint16_t value = 0);
   void SendMouseMotion(Unit unit, int8_t dx, int8_t dy);
+  // Any input report, byte 0 its report ID, to the readers of one collection.
+  void SendInputReport(Unit unit, Collection collection, std::vector<uint8_t> report);
 
   // Sees every input report the plugged unit sends (byte 0 the report ID), for a front end
   // that hands reports on to a device of its own. Called with the model locked: it must not
@@ -67,6 +69,8 @@ class SimModel {
 
   std::vector<TransferRecord> Log() const;
   void ClearLog();
+  // Input-report readers still open, for tests that look for leaked handles.
+  size_t OpenReaders() const;
 
   // Exchange, for the front ends.
   HidError OpenError(Unit unit) const;
