@@ -1,0 +1,64 @@
+#include "block_hex.h"
+
+#include <charconv>
+#include <cstdio>
+
+namespace k5w::cli {
+
+namespace {
+constexpr size_t kBytesPerLine = 16;
+constexpr size_t kHalfLine = 8;
+
+bool Printable(uint8_t byte) {
+  return byte >= 0x20 && byte < 0x7F;
+}
+}  // namespace
+
+std::string HexDump(const ConfigBlock& block) {
+  std::string dump;
+  for (size_t offset = 0; offset < block.size(); offset += kBytesPerLine) {
+    char text[24];
+    std::snprintf(text, sizeof text, "%04zx ", offset);
+    dump += text;
+    std::string characters;
+    for (size_t i = offset; i < offset + kBytesPerLine; ++i) {
+      if (i - offset == kHalfLine) dump += ' ';
+      std::snprintf(text, sizeof text, " %02x", block[i]);
+      dump += text;
+      characters += Printable(block[i]) ? static_cast<char>(block[i]) : '.';
+    }
+    dump += "  |" + characters + "|\n";
+  }
+  return dump;
+}
+
+std::string BlockToHex(const ConfigBlock& block) {
+  std::string hex;
+  hex.reserve(block.size() * 2);
+  for (uint8_t byte : block) {
+    char pair[3];
+    std::snprintf(pair, sizeof pair, "%02x", byte);
+    hex += pair;
+  }
+  return hex;
+}
+
+Parsed<ConfigBlock> BlockFromHex(std::string_view hex) {
+  if (hex.size() % 2 != 0) return InputError{"the block has an odd number of hex digits"};
+  if (hex.size() != kConfigBlockSize * 2) {
+    return InputError{"the block is " + std::to_string(hex.size() / 2) + " bytes, not " +
+                      std::to_string(kConfigBlockSize)};
+  }
+  ConfigBlock block{};
+  for (size_t i = 0; i < block.size(); ++i) {
+    const char* first = hex.data() + 2 * i;
+    const auto [end, error] = std::from_chars(first, first + 2, block[i], 16);
+    if (error != std::errc{} || end != first + 2) {
+      return InputError{"the block holds a character that is no hex digit near byte " +
+                        std::to_string(i)};
+    }
+  }
+  return block;
+}
+
+}  // namespace k5w::cli

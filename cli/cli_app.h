@@ -1,0 +1,13 @@
+#pragma once
+
+#include <ostream>
+#include <span>
+#include <string>
+
+namespace k5w::cli {
+
+// k5wctl: the arguments after the program's name in, the exit code out. Sets up the device
+// backend (hardware, or the simulated devices of --simulate) and runs the command.
+int RunK5wctl(std::span<const std::string> arguments, std::ostream& out, std::ostream& err);
+
+}  // namespace k5w::cli

@@ -1,0 +1,19 @@
+#include "dump_command.h"
+
+#include "block_hex.h"
+#include "device_session.h"
+
+namespace k5w::cli {
+
+int DumpCommand::Execute(CommandContext& context, std::span<const std::string>) {
+  DeviceSession session;
+  if (DeviceError error = session.Open()) return Fail(context, error.message, kExitDeviceFailure);
+  ConfigBlock block{};
+  if (DeviceError error = session.ReadBlock(block)) {
+    return Fail(context, error.message, kExitDeviceFailure);
+  }
+  context.out << HexDump(block);
+  return kExitOk;
+}
+
+}  // namespace k5w::cli

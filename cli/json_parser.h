@@ -1,0 +1,20 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "json_value.h"
+
+namespace k5w::cli {
+
+struct JsonParseResult {
+  std::optional<JsonValue> value;  // set when the whole text is one valid JSON value
+  std::string error;               // otherwise: what is wrong, and at which byte
+};
+
+// A strict reader of JSON text (RFC 8259): UTF-8 only, no comments, no trailing commas, no
+// repeated member names, nothing after the value but white space, nesting at most 64 deep.
+JsonParseResult ParseJson(std::string_view text);
+
+}  // namespace k5w::cli

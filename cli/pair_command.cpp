@@ -1,0 +1,32 @@
+#include "pair_command.h"
+
+#include "commands.h"
+#include "device_session.h"
+#include "transport.h"
+
+namespace k5w::cli {
+
+namespace {
+constexpr const char* kPairingInstruction = "Hold LMB, RMB and MMB for 3 seconds";
+}  // namespace
+
+// As the window's "Pair Dongle": the receiver is opened whatever else is plugged in, and the
+// pairing command goes out only when the link check passes.
+int PairCommand::Execute(CommandContext& context, std::span<const std::string>) {
+  if (DeviceError error = OpenReceiver()) return Fail(context, error.message, kExitDeviceFailure);
+  const CommandStatus link = CheckLink();
+  if (link != kStatusSuccess) {
+    return Fail(context,
+                "The receiver's link check failed (" + CommandFailure("LinkCheckAlt", link) +
+                    "); the pairing command was not sent.",
+                kExitDeviceFailure);
+  }
+  const CommandStatus pair = PairDongle();
+  if (pair != kStatusSuccess) {
+    return Fail(context, CommandFailure("PairDongle", pair) + ".", kExitDeviceFailure);
+  }
+  context.out << kPairingInstruction << '\n';
+  return kExitOk;
+}
+
+}  // namespace k5w::cli

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <span>
+#include <string>
+#include <vector>
+
+#include "device_session.h"
+#include "setting_table.h"
+#include "settings_record.h"
+
+namespace k5w::cli {
+
+// The groups the assignments belong to whose payload differs between the two records, in the
+// order they are written: sensor, general, buttons.
+std::vector<SettingGroup> ChangedGroups(const SettingsRecord& before, const SettingsRecord& after,
+                                        std::span<const Assignment> assignments);
+
+// Writes the groups in the order given. On a failure the message also says which groups were
+// written and which were not.
+DeviceError WriteGroups(DeviceSession& session, const SettingsRecord& record,
+                        std::span<const SettingGroup> groups);
+
+// Reads the configuration back and names each setting whose value there differs from wanted:
+// "cpi1.x: set 1650, the mouse holds 400".
+struct ReadBack {
+  DeviceError error;
+  std::vector<std::string> notTaken;
+};
+ReadBack ReadBackSettings(DeviceSession& session, const SettingsRecord& wanted,
+                          std::span<const Setting* const> settings);
+
+// "sensor, general"
+std::string GroupList(std::span<const SettingGroup> groups);
+
+}  // namespace k5w::cli

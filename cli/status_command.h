@@ -1,0 +1,17 @@
+#pragma once
+
+#include "command.h"
+
+namespace k5w::cli {
+class StatusCommand final : public Command {
+ public:
+  std::string_view Name() const override { return "status"; }
+  std::string_view Summary() const override {
+    return "connection, software and firmware versions, battery";
+  }
+
+ protected:
+  int Execute(CommandContext& context, std::span<const std::string> arguments) override;
+};
+
+}  // namespace k5w::cli

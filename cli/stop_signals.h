@@ -1,0 +1,11 @@
+#pragma once
+
+#include <atomic>
+
+namespace k5w::cli {
+
+// Makes SIGINT and SIGTERM set the returned flag instead of ending the process, so that a
+// command running until interrupted can end in order.
+const std::atomic<bool>& CatchStopSignals();
+
+}  // namespace k5w::cli

@@ -1,0 +1,50 @@
+#include "watch_command.h"
+
+#include <mutex>
+
+#include "clock.h"
+#include "device_session.h"
+#include "listener.h"
+#include "output_format.h"
+#include "stop_signals.h"
+
+namespace k5w::cli {
+
+namespace {
+// How often the watch looks whether it was interrupted or the device went; the reports
+// themselves are printed as they arrive.
+constexpr Millis kWatchPoll{50};
+}  // namespace
+
+// Prints every report the listener reads, until interrupted (exit 0) or until the device goes
+// and the listener thread ends (exit 1).
+int WatchCommand::Execute(CommandContext& context, std::span<const std::string>) {
+  DeviceSession session;
+  if (DeviceError error = session.Open()) return Fail(context, error.message, kExitDeviceFailure);
+  const std::atomic<bool>& stop =
+      context.stopRequested != nullptr ? *context.stopRequested : CatchStopSignals();
+  const Connection connection = session.connection();
+  SetListenerEventSink([&context, connection](const DeviceEvent& event) {
+    if (context.json) {
+      PrintJsonLine(context.out, EventJson(event, connection));
+    } else {
+      context.out << EventText(event, connection) << std::endl;
+    }
+  });
+  if (StartListener() != kListenerStarted) {
+    SetListenerEventSink(nullptr);
+    return Fail(context,
+                "cannot open the event interface of the " + ConnectionText(connection) + " device.",
+                kExitDeviceFailure);
+  }
+  context.err << "Watching the reports (" << ConnectionText(connection) << "); Ctrl+C stops."
+              << std::endl;
+  while (!stop && ListenerThreadCount() > 0) GetClock().Sleep(kWatchPoll);
+  // Once the sink is cleared no report is printed any more: the hand-over runs under one lock.
+  SetListenerEventSink(nullptr);
+  RetireListener();
+  if (stop) return kExitOk;
+  return Fail(context, "the device is gone.", kExitDeviceFailure);
+}
+
+}  // namespace k5w::cli

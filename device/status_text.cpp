@@ -1,0 +1,34 @@
+#include "status_text.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace k5w {
+
+namespace {
+constexpr unsigned kFullBattery = 100;
+}  // namespace
+
+uint16_t VersionNumber(uint16_t word) {
+  char hex[8];
+  std::snprintf(hex, sizeof hex, "%x", word);
+  unsigned value = 0;
+  for (const char* digit = hex; *digit >= '0' && *digit <= '9'; ++digit) {
+    value = value * 10 + static_cast<unsigned>(*digit - '0');
+  }
+  // At most four decimal digits fit in a word written in hexadecimal, so nothing is cut here.
+  return static_cast<uint16_t>(value);
+}
+
+std::string VersionText(uint16_t word) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%.2f", VersionNumber(word) / 100.0);
+  return text;
+}
+
+std::string BatteryText(uint8_t level, bool wired) {
+  if (wired && level < kFullBattery) return "Charging";
+  return std::to_string(std::min<unsigned>(level, kFullBattery)) + "%";
+}
+
+}  // namespace k5w

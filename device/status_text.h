@@ -1,0 +1,19 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace k5w {
+
+// A firmware version word as the info area shows it: its hexadecimal digits read as a decimal
+// number of hundredths (0x0103 shows "1.03"; a letter digit ends the number, 0x010A shows "0.10").
+std::string VersionText(uint16_t word);
+
+// The decimal number VersionText divides by 100 (0x0200 gives 200).
+uint16_t VersionNumber(uint16_t word);
+
+// A battery level in percent as the info area shows it. On the cable the mouse charges, so any
+// level below 100 reads "Charging".
+std::string BatteryText(uint8_t level, bool wired);
+
+}  // namespace k5w

@@ -1,0 +1,98 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include "factory_block.h"
+#include "sim_state_file.h"
+
+namespace k5w::sim {
+namespace {
+
+namespace fs = std::filesystem;
+
+class SimStateFileTest : public ::testing::Test {
+ protected:
+  SimStateFileTest() {
+    char pattern[] = "/tmp/k5w-sim-state-test-XXXXXX";
+    dir_ = mkdtemp(pattern);
+  }
+  ~SimStateFileTest() override { fs::remove_all(dir_); }
+
+  static SimState Changed() {
+    SimState state;
+    state.wiredPlugged = false;
+    state.receiverPlugged = true;
+    state.receiver = {0x0107, Behind::ForeignMouse, true};
+    state.mouse.battery = 42;
+    state.mouse.firmware = 0x0210;
+    state.mouse.block[0x23 + 1] = 0x72;
+    state.mouse.block[0x3FF] = 0xEE;
+    return state;
+  }
+
+  fs::path dir_;
+};
+
+TEST_F(SimStateFileTest, SavedStateLoadsBackEqualAndLeavesNoTemporaryFile) {
+  const fs::path path = dir_ / "k5w-sim-state";
+  ASSERT_TRUE(SaveSimState(path, Changed()));
+  EXPECT_EQ(LoadSimState(path), Changed());
+  ASSERT_TRUE(SaveSimState(path, SimState{}));
+  EXPECT_EQ(LoadSimState(path), SimState{});
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
+}
+
+TEST_F(SimStateFileTest, MissingOrDamagedFileGivesTheFactoryFreshState) {
+  const SimState fresh;
+  EXPECT_TRUE(fresh.wiredPlugged);
+  EXPECT_FALSE(fresh.receiverPlugged);
+  EXPECT_EQ(fresh.mouse.block, FactoryBlock());
+  EXPECT_EQ(LoadSimState(dir_ / "missing"), fresh);
+
+  const std::string good = FormatSimState(Changed());
+  const std::string damaged[] = {
+      "",
+      "garbage",
+      good.substr(0, good.size() / 2),                   // cut short
+      "k5w-sim-state 2" + good.substr(good.find('\n')),  // another version
+      good + "wired 1\n",                                // a key twice
+      good.substr(0, good.size() - 3) + "zz\n",          // block not hex
+      std::string(good).replace(good.find("battery 42"), 10, "battery 999"),
+      std::string(good).replace(good.find("behind foreign-mouse"), 20, "behind someone"),
+  };
+  const fs::path path = dir_ / "state";
+  for (const std::string& text : damaged) {
+    std::ofstream(path, std::ios::trunc) << text;
+    EXPECT_EQ(LoadSimState(path), fresh) << text.substr(0, 80);
+  }
+}
+
+TEST_F(SimStateFileTest, CaptureAndApplyCarryTheModelsState) {
+  VirtualClock clock;
+  SimModel model(clock);
+  ApplySimState(model, Changed());
+  EXPECT_FALSE(model.IsPlugged(Unit::WiredMouse));
+  EXPECT_TRUE(model.IsPlugged(Unit::Receiver));
+  EXPECT_EQ(CaptureSimState(model), Changed());
+}
+
+TEST_F(SimStateFileTest, PathIsInTheAbsoluteRuntimeDirectoryElseInTmpWithTheUid) {
+  const char* saved = std::getenv("XDG_RUNTIME_DIR");
+  const std::string restore = saved ? saved : "";
+  setenv("XDG_RUNTIME_DIR", dir_.c_str(), 1);
+  EXPECT_EQ(SimStatePath(), dir_ / "k5w-sim-state");
+  const fs::path fallback = "/tmp/k5w-sim-state-" + std::to_string(getuid());
+  setenv("XDG_RUNTIME_DIR", "relative/dir", 1);
+  EXPECT_EQ(SimStatePath(), fallback);
+  unsetenv("XDG_RUNTIME_DIR");
+  EXPECT_EQ(SimStatePath(), fallback);
+  if (saved) setenv("XDG_RUNTIME_DIR", restore.c_str(), 1);
+}
+
+}  // namespace
+}  // namespace k5w::sim
