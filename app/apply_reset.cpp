@@ -1,0 +1,110 @@
+#include <QTabWidget>
+
+#include <array>
+
+#include "applied_groups.h"
+#include "commands.h"
+#include "connection_probe.h"
+#include "settings_record.h"
+#include "transport.h"
+#include "updater_dlg.h"
+
+namespace k5w {
+
+namespace {
+// The settle pause each handler passes to its command, by connection type; through the receiver
+// the link is checked first.
+struct HandlerPauses {
+  Connection state;
+  uint16_t apply;
+  uint16_t factoryReset;
+  bool linkCheck;
+};
+constexpr std::array kHandlerPauses = {
+    HandlerPauses{Connection::Wired, 500, 800, false},
+    HandlerPauses{Connection::Wireless, 880, 1080, true},
+    HandlerPauses{Connection::NoDevice, 100, 200, false},
+};
+
+const HandlerPauses& PausesFor(Connection state) {
+  for (const HandlerPauses& pauses : kHandlerPauses) {
+    if (pauses.state == state) return pauses;
+  }
+  return kHandlerPauses.back();
+}
+
+// What "APPLY" sends on each tab, and the fields that then count as applied. The Pairing tab
+// sends nothing.
+struct TabWrite {
+  CommandStatus (*write)(const SettingsRecord& record, uint16_t delay);
+  void (*markApplied)();
+};
+constexpr std::array kTabWrites = {
+    TabWrite{WriteSensorSettings, MarkSensorGroupApplied},    // Basic
+    TabWrite{WriteGeneralSettings, MarkGeneralGroupApplied},  // Advanced
+    TabWrite{WriteButtonMap, MarkButtonGroupApplied},         // Button Mapping
+    TabWrite{WriteGeneralSettings, MarkGeneralGroupApplied},  // Power
+};
+
+// While pairing has left the receiver open beside the cable, the wired mouse is found again.
+void ReopenWiredAfterPairing() {
+  if (g_receiverOpenedWhileWired == 1 && DetectConnection() == Connection::Wired) {
+    g_receiverOpenedWhileWired = 0;
+  }
+}
+
+// Sets the re-entry guard for the life of one handler.
+class BusyGuard {
+ public:
+  explicit BusyGuard(int& busy) : m_busy(busy) { m_busy = 1; }
+  ~BusyGuard() { m_busy = 0; }
+  BusyGuard(const BusyGuard&) = delete;
+  BusyGuard& operator=(const BusyGuard&) = delete;
+
+ private:
+  int& m_busy;
+};
+}  // namespace
+
+void CUpdaterDlg::OnApply() {
+  if (m_busy) return;
+  const BusyGuard guard(m_busy);
+  m_advancedPage.StoreToSettings();
+  m_basicPage.StoreToSettings();
+  m_powerPage.StoreToSettings();
+  if (ConnectionState == Connection::NoDevice) DetectConnection();
+  const HandlerPauses& pauses = PausesFor(ConnectionState);
+  if (ConnectionState == Connection::Wired) ReopenWiredAfterPairing();
+  // A failed link check does not stop the write.
+  if (pauses.linkCheck) CheckLink();
+  if (ConnectionState == Connection::NoDevice) return;
+  const int tab = m_tabs->currentIndex();
+  if (tab < 0 || tab >= static_cast<int>(kTabWrites.size())) return;
+  const TabWrite& tabWrite = kTabWrites[static_cast<size_t>(tab)];
+  // Only what the mouse confirmed counts as applied; every other edit keeps "APPLY" enabled.
+  if (tabWrite.write(g_settings, pauses.apply) != kStatusSuccess) return;
+  tabWrite.markApplied();
+  RefreshApplyButton();
+}
+
+void CUpdaterDlg::OnFactoryReset() {
+  if (m_busy) return;
+  const BusyGuard guard(m_busy);
+  // The pause is chosen before a missing device is looked for, so a device found now gets the
+  // short one.
+  const HandlerPauses& pauses = PausesFor(ConnectionState);
+  if (ConnectionState == Connection::Wired) ReopenWiredAfterPairing();
+  if (pauses.linkCheck) CheckLink();
+  if (ConnectionState == Connection::NoDevice) DetectConnection();
+  if (ConnectionState == Connection::NoDevice) return;
+  if (FactoryReset(pauses.factoryReset) != kStatusSuccess) return;
+  SetDefaultSettings(g_settings);
+  SetDefaultSettings(g_appliedSettings);
+  m_advancedPage.LoadFromSettings();
+  m_basicPage.LoadFromSettings();
+  m_buttonMappingPage.LoadFromSettings();
+  m_powerPage.LoadFromSettings();
+  EnableApply(false);
+}
+
+}  // namespace k5w

@@ -1,0 +1,81 @@
+#include "command_line.h"
+
+#include <string_view>
+
+#include "software_version.h"
+
+namespace k5w {
+
+namespace {
+constexpr std::string_view kSimulate = "--simulate";
+
+struct PluggingName {
+  std::string_view name;
+  SimulatedPlugging plugging;
+};
+constexpr PluggingName kPluggings[] = {
+    {"wired", SimulatedPlugging::kWired},
+    {"wireless", SimulatedPlugging::kWireless},
+    {"both", SimulatedPlugging::kBoth},
+};
+constexpr SimulatedPlugging kDefaultPlugging = SimulatedPlugging::kBoth;
+
+std::optional<SimulatedPlugging> PluggingNamed(std::string_view name) {
+  for (const PluggingName& entry : kPluggings) {
+    if (entry.name == name) return entry.plugging;
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> TakeOption(std::string_view option, AppOptions& options) {
+  if (option == "--help") {
+    options.help = true;
+  } else if (option == "--version") {
+    options.version = true;
+  } else if (option == kSimulate) {
+    options.simulate = kDefaultPlugging;
+  } else if (option.starts_with(std::string(kSimulate) + "=")) {
+    const std::string_view name = option.substr(kSimulate.size() + 1);
+    options.simulate = PluggingNamed(name);
+    if (!options.simulate) {
+      return "k5w-config: bad --simulate mode \"" + std::string(name) +
+             "\": allowed wired, wireless, both";
+    }
+  } else {
+    return "k5w-config: unknown option \"" + std::string(option) + "\" (see k5w-config --help)";
+  }
+  return std::nullopt;
+}
+}  // namespace
+
+std::variant<AppOptions, std::string> ParseAppOptions(std::span<const std::string> arguments) {
+  AppOptions options;
+  for (const std::string& argument : arguments) {
+    if (!argument.starts_with("--")) continue;
+    if (std::optional<std::string> error = TakeOption(argument, options)) return *error;
+  }
+  return options;
+}
+
+std::string UsageText() {
+  return "Usage: k5w-config [--simulate[=wired|wireless|both]]\n"
+         "       k5w-config --help | --version\n"
+         "\n"
+         "Configures the K5w mouse and its 4K receiver.\n"
+         "\n"
+         "  --simulate[=MODE]  talk to a simulated mouse and receiver instead of real devices,\n"
+         "                     and open the \"Simulated devices\" window beside the tool; MODE\n"
+         "                     says what is plugged in at start: wired, wireless or both\n"
+         "                     (the default)\n"
+         "  --help             this text\n"
+         "  --version          the version\n"
+         "\n"
+         "Qt's own options, such as -platform or -display, are passed on to Qt.\n";
+}
+
+std::string AppVersionText() {
+  return std::string("k5w-config ") + K5W_PROJECT_VERSION + " (software version " +
+         SoftwareVersionText() + ")\n";
+}
+
+}  // namespace k5w

@@ -1,0 +1,146 @@
+#include <QMetaObject>
+
+#include "clock.h"
+#include "commands.h"
+#include "connection_probe.h"
+#include "device_id_texts.h"
+#include "device_ids.h"
+#include "info_texts.h"
+#include "interface_name.h"
+#include "listener.h"
+#include "raw_mouse_reader.h"
+#include "status_text.h"
+#include "transport.h"
+#include "updater_dlg.h"
+
+namespace k5w {
+
+namespace {
+// Lets a newly arrived device bring up all its interfaces before it is talked to.
+constexpr Millis kArrivalSettle{1100};
+
+bool IsWiredMouse(const std::string& name) {
+  return NameMatches(name, g_vendorIdText) && NameMatches(name, g_wiredPidText);
+}
+
+bool IsReceiver(const std::string& name) {
+  return NameMatches(name, g_vendorIdText) && NameMatches(name, g_receiverPidText);
+}
+}  // namespace
+
+// A device announces each of its interfaces; the state tests make only the first one act.
+void CUpdaterDlg::OnDeviceChange(DeviceChange event, const std::string& name) {
+  if (event == DeviceChange::Removal) {
+    if (IsWiredMouse(name) && ConnectionState == Connection::Wired) {
+      OnWiredLeft();
+    } else if (IsReceiver(name) && g_receiverPresent == 1) {
+      OnReceiverLeft();
+    }
+  } else {
+    if (IsWiredMouse(name) && ConnectionState != Connection::Wired) {
+      OnWiredArrived();
+    } else if (IsReceiver(name) && g_receiverPresent == 0) {
+      OnReceiverArrived();
+    }
+  }
+}
+
+void CUpdaterDlg::OnWiredLeft() {
+  ClearLabel(kMouseVersionLabel);
+  ClearLabel(kBatteryLabel);
+  if (OpenDevice(kVendorId, kReceiverProductId)) {
+    // The receiver has been up all along: no settling wait.
+    g_receiverPresent = 1;
+    EnablePairButton(true);
+    ConnectionState = Connection::Wireless;
+    StartListener();
+    if (RefreshStatus(Connection::Wireless) != kStatusSuccess) {
+      SetLabel(kConnectionLabel, QString::fromUtf8(kNotAvailableText));
+    }
+    return;
+  }
+  EnableAll(false);
+  SetLabel(kConnectionLabel, QString::fromUtf8(kNotAvailableText));
+  ConnectionState = Connection::NoDevice;
+  ClearLabel(kDongleVersionLabel);
+  ClearLabel(kBatteryLabel);
+  ClearLabel(kSignalLevelLabel);
+}
+
+void CUpdaterDlg::OnReceiverLeft() {
+  g_receiverPresent = 0;
+  EnablePairButton(false);
+  m_rawReader->Stop();
+  if (ConnectionState == Connection::Wired) {
+    m_mouseLink = kMouseLinkOurs;
+    ClearLabel(kDongleVersionLabel);
+    ClearLabel(kSignalLevelLabel);
+    return;
+  }
+  g_listenerActive = 0;
+  m_mouseLink = kMouseLinkUnknown;
+  EnableAll(false);
+  ConnectionState = Connection::NoDevice;
+  ClearLabel(kDongleVersionLabel);
+  ClearLabel(kMouseVersionLabel);
+  SetLabel(kConnectionLabel, QString::fromUtf8(kNotAvailableText));
+  ClearLabel(kUnusedLabel1030);
+  ClearLabel(kBatteryLabel);
+  ClearLabel(kSignalLevelLabel);
+}
+
+void CUpdaterDlg::OnWiredArrived() {
+  ConnectionState = Connection::Wired;
+  if (!OpenDevice(kVendorId, kWiredProductId)) {
+    // Stays Wired, so further arrivals of the cable are ignored until it is pulled again.
+    SetLabel(kConnectionLabel, QString::fromUtf8(kNotAvailableText));
+    return;
+  }
+  GetClock().Sleep(kArrivalSettle);
+  StartListener();
+  SetLabel(kConnectionLabel, QString::fromUtf8(kWiredText));
+  RefreshStatus(Connection::Wired);
+}
+
+void CUpdaterDlg::OnReceiverArrived() {
+  g_receiverPresent = 1;
+  EnablePairButton(true);
+  // Raw input exists only while the receiver does; without it no movement starts a reconnect.
+  m_rawReader->Start();
+  if (ConnectionState == Connection::NoDevice) {
+    if (!OpenDevice(kVendorId, kReceiverProductId)) return;
+    GetClock().Sleep(kArrivalSettle);
+    ConnectionState = Connection::Wireless;
+    StartListener();
+    RefreshStatus(Connection::Wireless);
+  } else if (ConnectionState == Connection::Wired) {
+    InfoReply info{};
+    if (OpenDevice(kVendorId, kReceiverProductId) && CheckLink() == kStatusSuccess &&
+        GetDongleInfo(info) == kStatusSuccess) {
+      SetLabel(kDongleVersionLabel, QString::fromStdString(VersionText(DongleFirmwareWord(info))));
+    }
+    DetectConnection();
+  }
+}
+
+void CUpdaterDlg::PostRawInput(const std::string& deviceName) {
+  // Runs on the reader's thread. Only the first movement while no device is talked to counts,
+  // so while one input waits for the user-interface thread the next ones are not posted.
+  if (m_rawInputPending.exchange(true)) return;
+  QMetaObject::invokeMethod(
+      this,
+      [this, deviceName] {
+        m_rawInputPending = false;
+        OnRawInput(deviceName);
+      },
+      Qt::QueuedConnection);
+}
+
+void CUpdaterDlg::OnRawInput(const std::string& deviceName) {
+  if (ConnectionState != Connection::NoDevice || m_rawProbeDone != 0) return;
+  if (deviceName.find(g_receiverPidText) == std::string::npos) return;
+  m_rawProbeDone = 1;
+  Reconnect();
+}
+
+}  // namespace k5w

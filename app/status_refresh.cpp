@@ -1,0 +1,164 @@
+#include <QPushButton>
+
+#include "commands.h"
+#include "connection_probe.h"
+#include "device_ids.h"
+#include "info_texts.h"
+#include "listener.h"
+#include "status_text.h"
+#include "transport.h"
+#include "updater_dlg.h"
+
+namespace k5w {
+
+namespace {
+// Settle times of the reads of a refresh, in ms.
+constexpr uint16_t kWiredMouseInfoDelay = 150;
+constexpr uint16_t kWiredBatteryDelay = 300;
+constexpr uint16_t kWiredBlockDelay = 110;
+constexpr uint16_t kWirelessMouseInfoDelay = 350;
+constexpr uint16_t kWirelessBatteryDelay = 350;
+constexpr uint16_t kWirelessBlockDelay = 400;
+constexpr uint16_t kReconnectMouseInfoDelay = 300;
+
+// A receiver firmware version of 2.00 or more read through the receiver is not shown.
+constexpr uint16_t kShownDongleVersionLimit = 200;
+
+// Link-check answers after which the alternative link check is asked instead.
+constexpr uint8_t kLinkRetryStatuses[] = {kStatusBusy, kStatusLinkAlt8, kStatusLinkAlt11};
+
+QString Text(const std::string& text) {
+  return QString::fromStdString(text);
+}
+
+bool AsksForAlternativeLinkCheck(CommandStatus status) {
+  for (uint8_t retry : kLinkRetryStatuses) {
+    if (status == retry) return true;
+  }
+  return false;
+}
+}  // namespace
+
+uint8_t CUpdaterDlg::RefreshStatus(Connection state) {
+  if (state == Connection::Wired) return RefreshWired();
+  if (state == Connection::Wireless) return RefreshWireless();
+  return kStatusSuccess;
+}
+
+uint8_t CUpdaterDlg::RefreshWired() {
+  InfoReply info{};
+  CommandStatus status = GetMouseInfo(info, kWiredMouseInfoDelay);
+  if (status != kStatusSuccess) return EndRefresh(status);
+  m_mouseLink = kMouseLinkOurs;
+  SetLabel(kMouseVersionLabel, Text(VersionText(MouseFirmwareWord(info))));
+  uint8_t battery = 0;
+  status = GetBatteryLevel(kWiredBatteryDelay, battery);
+  if (status != kStatusSuccess) return EndRefresh(status);
+  SetLabel(kBatteryLabel, Text(BatteryText(battery, true)));
+  status = ReadConfigBlock(kWiredBlockDelay);
+  if (status != kStatusSuccess) return EndRefresh(status);
+  EnableAll(true);
+  EnableApply(false);
+  ParseConfigBlock(g_appliedSettings);
+  LoadPages();
+  ReadDongleVersionBesideCable();
+  // Whatever the receiver check opened, the wired mouse is to be the open device again.
+  DetectConnection();
+  return kStatusSuccess;
+}
+
+void CUpdaterDlg::ReadDongleVersionBesideCable() {
+  if (!OpenDevice(kVendorId, kReceiverProductId)) return;
+  g_receiverPresent = 1;
+  EnablePairButton(true);
+  InfoReply info{};
+  if (CheckLink() == kStatusSuccess && GetDongleInfo(info) == kStatusSuccess) {
+    SetLabel(kDongleVersionLabel, Text(VersionText(DongleFirmwareWord(info))));
+  }
+}
+
+uint8_t CUpdaterDlg::RefreshWireless() {
+  g_receiverPresent = 1;
+  EnablePairButton(true);
+  CommandStatus status = CheckLink();
+  if (status != kStatusSuccess) return EndRefresh(status);
+  InfoReply info{};
+  status = GetDongleInfo(info);
+  if (status != kStatusSuccess) return EndRefresh(status);
+  const uint16_t dongleWord = DongleFirmwareWord(info);
+  if (VersionNumber(dongleWord) < kShownDongleVersionLimit) {
+    SetLabel(kDongleVersionLabel, Text(VersionText(dongleWord)));
+  }
+  // The mouse itself: if it does not answer, the user is offered pairing.
+  status = CheckLink();
+  if (status != kStatusSuccess) return EndRefreshOnPairingPage(status);
+  status = GetMouseInfo(info, kWirelessMouseInfoDelay);
+  if (status != kStatusSuccess) return EndRefreshOnPairingPage(status);
+  if (MouseProductId(info) != kWiredProductId) {
+    m_mouseLink = kMouseLinkForeign;
+    ConnectionState = Connection::NoDevice;
+    EnableAll(false);
+    return 0;
+  }
+  m_mouseLink = kMouseLinkOurs;
+  const uint16_t mouseWord = MouseFirmwareWord(info);
+  SetLabel(kConnectionLabel, QString::fromUtf8(kWirelessText));
+  status = CheckLink();
+  if (status != kStatusSuccess) return EndRefresh(status);
+  uint8_t battery = 0;
+  status = GetBatteryLevel(kWirelessBatteryDelay, battery);
+  if (status != kStatusSuccess) return EndRefresh(status);
+  SetLabel(kBatteryLabel, Text(BatteryText(battery, false)));
+  SetLabel(kMouseVersionLabel, Text(VersionText(mouseWord)));
+  status = CheckLink();
+  if (status != kStatusSuccess) return EndRefresh(status);
+  status = ReadConfigBlock(kWirelessBlockDelay);
+  if (status != kStatusSuccess) return EndRefresh(status);
+  EnableAll(true);
+  EnableApply(false);
+  ParseConfigBlock(g_appliedSettings);
+  LoadPages();
+  return kStatusSuccess;
+}
+
+uint8_t CUpdaterDlg::EndRefresh(uint8_t status) {
+  ConnectionState = Connection::NoDevice;
+  EnableAll(false);
+  return status;
+}
+
+uint8_t CUpdaterDlg::EndRefreshOnPairingPage(uint8_t status) {
+  ShowPairingPage();
+  return EndRefresh(status);
+}
+
+void CUpdaterDlg::Reconnect() {
+  if (ConnectionState != Connection::NoDevice) return;
+  if (m_mouseLink == kMouseLinkUnknown) {
+    // Asks whichever device is open, which after a lost link is the receiver.
+    CommandStatus status = LinkCheck();
+    if (AsksForAlternativeLinkCheck(status)) status = LinkCheckAlt();
+    InfoReply info{};
+    if (status == kStatusSuccess &&
+        GetMouseInfo(info, kReconnectMouseInfoDelay) == kStatusSuccess) {
+      const bool ours = MouseProductId(info) == kWiredProductId;
+      m_mouseLink = ours ? kMouseLinkOurs : kMouseLinkForeign;
+      if (!ours) ConnectionState = Connection::NoDevice;
+    }
+  }
+  // A foreign mouse is not tried again until the receiver has been unplugged.
+  if (m_mouseLink != kMouseLinkOurs) return;
+  if (!OpenDevice(kVendorId, kReceiverProductId)) return;
+  // Still NoDevice here, so this opens nothing: the listener that has been reading the receiver
+  // since before the link was lost goes on reading it.
+  StartListener();
+  g_receiverPresent = 1;
+  EnablePairButton(true);
+  ConnectionState = Connection::Wireless;
+  SetLabel(kConnectionLabel, QString::fromUtf8(kWirelessText));
+  RefreshStatus(Connection::Wireless);
+  LeavePairingPage();
+  EnableApply(false);
+}
+
+}  // namespace k5w

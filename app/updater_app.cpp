@@ -1,0 +1,105 @@
+#include "updater_app.h"
+
+#include <QCoreApplication>
+
+#include <memory>
+#include <optional>
+
+#include "hid_notification_source.h"
+#include "hidapi_backend.h"
+#include "instance_lock.h"
+#include "sim_backend.h"
+#include "sim_model.h"
+#include "simulated_devices_window.h"
+#include "startup_marker.h"
+#include "sysfs_named_backend.h"
+#include "updater_dlg.h"
+
+namespace k5w {
+
+namespace {
+// Held while this copy runs; another copy of the same user finds it taken.
+std::optional<InstanceLock> g_instanceMutex;
+
+struct PluggedUnits {
+  SimulatedPlugging plugging;
+  bool wired;
+  bool receiver;
+};
+constexpr PluggedUnits kPluggedUnits[] = {
+    {SimulatedPlugging::kWired, true, false},
+    {SimulatedPlugging::kWireless, false, true},
+    {SimulatedPlugging::kBoth, true, true},
+};
+
+std::shared_ptr<sim::SimModel> PluggedModel(SimulatedPlugging plugging) {
+  auto model = std::make_shared<sim::SimModel>(GetClock());
+  for (const PluggedUnits& units : kPluggedUnits) {
+    if (units.plugging != plugging) continue;
+    model->Plug(sim::Unit::WiredMouse, units.wired);
+    model->Plug(sim::Unit::Receiver, units.receiver);
+  }
+  return model;
+}
+
+// The mouse and the receiver of --simulate, on the real clock, and the window that works them.
+class SimulatedDevices {
+ public:
+  explicit SimulatedDevices(SimulatedPlugging plugging) : m_model(PluggedModel(plugging)) {}
+
+  HidBackend& Backend() { return m_named; }
+  PostedNotificationSource& Notices() { return m_notices; }
+  SimulatedDevicesWindow& Window() { return m_window; }
+
+ private:
+  std::shared_ptr<sim::SimModel> m_model;
+  sim::SimBackend m_backend{m_model};
+  SysfsNamedBackend m_named{m_backend};
+  PostedNotificationSource m_notices;
+  SimulatedDevicesWindow m_window{*m_model, m_named, m_notices};
+};
+
+void RunMainWindow(HidNotificationSource& notices, SimulatedDevicesWindow* simulatorWindow) {
+  CUpdaterDlg dialog(notices);
+  if (simulatorWindow != nullptr) {
+    QObject::connect(&dialog, &CUpdaterDlg::firstShown, simulatorWindow,
+                     [&dialog, simulatorWindow] { simulatorWindow->ShowBeside(dialog); });
+  }
+  PrintStartupMarkerWhenShown(dialog);
+  dialog.DoModal();
+}
+}  // namespace
+
+CUpdaterApp::CUpdaterApp(const AppOptions& options) : m_options(options) {}
+
+int CUpdaterApp::Run() {
+  InitInstance();
+  return ExitInstance();
+}
+
+bool CUpdaterApp::InitInstance() {
+  // A second copy ends at once, showing nothing and leaving the first alone.
+  if (!g_instanceMutex.emplace().Acquire()) {
+    g_instanceMutex.reset();
+    return false;
+  }
+  QCoreApplication::setOrganizationName(QString::fromUtf8(kRegistryKey));
+  if (m_options.simulate) {
+    SimulatedDevices devices(*m_options.simulate);
+    SetHidBackend(devices.Backend());
+    RunMainWindow(devices.Notices(), &devices.Window());
+  } else {
+    HidapiBackend backend;
+    SetHidBackend(backend);
+    SystemNotificationSource notices;
+    RunMainWindow(notices, nullptr);
+  }
+  return false;
+}
+
+int CUpdaterApp::ExitInstance() {
+  g_instanceMutex.reset();
+  return 0;
+}
+
+}  // namespace k5w

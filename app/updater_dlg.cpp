@@ -1,0 +1,202 @@
+#include "updater_dlg.h"
+
+#include <QCloseEvent>
+#include <QEventLoop>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMetaObject>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QWindow>
+
+#include "close_request_server.h"
+#include "connection_probe.h"
+#include "device_id_texts.h"
+#include "dialog_templates.h"
+#include "firmware_updater.h"
+#include "global_hot_key.h"
+#include "info_texts.h"
+#include "message_box.h"
+#include "raw_mouse_reader.h"
+#include "settings_record.h"
+#include "transport.h"
+
+namespace k5w {
+
+namespace {
+constexpr char kUpdaterRefusal[] =
+    "The 4K dongle is being updated. Please wait until the update is complete before opening "
+    "the Configuration Tool.";
+constexpr char kRawInputFailed[] = "regist input failed!";
+constexpr char kNotificationFailed[] = "RegisterDeviceNotification Failed!";
+}  // namespace
+
+CUpdaterDlg::CUpdaterDlg(HidNotificationSource& notices)
+    : CDialog(Template102()),
+      m_tabs(Tab(kTabControl)),
+      m_applyButton(Button(kApplyButton)),
+      m_factoryResetButton(Button(kFactoryResetButton)),
+      m_notices(notices),
+      m_eventPump(*this, [this](const DeviceEvent& event) { HandleDeviceEvent(event); }) {
+  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                 Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                 Qt::WindowCloseButtonHint);
+  g_mainWindow = this;
+  ConnectionState = Connection::NoDevice;
+  // The pages store their first values while they are created, and each store refreshes
+  // "APPLY"; so the button's handler is in place before any page exists.
+  SetApplyButtonHandler([this](bool enable) { EnableApply(enable); });
+}
+
+CUpdaterDlg::~CUpdaterDlg() {
+  // No raw input may be posted to a window that is going away.
+  m_rawReader.reset();
+  SetApplyButtonHandler(nullptr);
+  g_mainWindow = nullptr;
+}
+
+int CUpdaterDlg::DoModal() {
+  Initialize();
+  if (!m_refused) show();
+  QEventLoop loop;
+  m_modalLoop = &loop;
+  const int result = loop.exec();
+  m_modalLoop = nullptr;
+  return result;
+}
+
+void CUpdaterDlg::Initialize() {
+  OnInitDialog();
+}
+
+void CUpdaterDlg::OnInitDialog() {
+  CDialog::OnInitDialog();
+  // The icon the installation puts into the icon theme, under the program's name.
+  setWindowIcon(QIcon::fromTheme(QStringLiteral("k5w-config")));
+  if (RefuseBesideFirmwareUpdater()) return;
+  RegisterRawInput();
+  RegisterHidNotification();
+  RegisterHotKeyAndCloseRequests();
+  setWindowTitle(QString::fromUtf8(kWindowTitle));
+  InitDeviceIds();
+  SetUpTabs();
+  SetDefaultSettings(g_settings);
+  SetDefaultSettings(g_appliedSettings);
+  DetectConnection();
+  StartListener();
+  ShowFirstStatus();
+  EnableApply(false);
+}
+
+bool CUpdaterDlg::RefuseBesideFirmwareUpdater() {
+  if (!FirmwareUpdaterOpen()) return false;
+  m_refused = true;
+  ShowMessageBox(this, QString::fromUtf8(kUpdaterRefusal));
+  PostQuitMessage();
+  return true;
+}
+
+void CUpdaterDlg::RegisterRawInput() {
+  m_rawReader = std::make_unique<RawMouseReader>(
+      GetHidBackend(), [this](const RawMouseInput& input) { PostRawInput(input.deviceName); });
+  // Without the receiver there is nothing to read yet; its arrival starts the reader.
+  if (m_rawReader->Start() == RawMouseReader::StartResult::Failed) {
+    ShowMessageBox(this, QString::fromUtf8(kRawInputFailed));
+  }
+}
+
+void CUpdaterDlg::RegisterHidNotification() {
+  const bool registered = m_notices.Register(
+      [this](const DeviceNotice& notice) { OnDeviceChange(notice.kind, notice.name); });
+  if (!registered) ShowMessageBox(this, QString::fromUtf8(kNotificationFailed));
+}
+
+void CUpdaterDlg::RegisterHotKeyAndCloseRequests() {
+  // Neither result is examined: without them Alt+P or the close request just do not arrive.
+  // Both live as children of the window.
+  auto* hotKey = new GlobalHotKey(this);
+  connect(hotKey, &GlobalHotKey::activated, this, &CUpdaterDlg::ShowPairingPage);
+  auto* closeRequests = new CloseRequestServer(this);
+  connect(closeRequests, &CloseRequestServer::closeRequested, this,
+          &CUpdaterDlg::PostQuitMessage);
+  closeRequests->Listen();
+}
+
+void CUpdaterDlg::ShowFirstStatus() {
+  switch (ConnectionState) {
+    case Connection::Wired:
+      SetLabel(kConnectionLabel, QString::fromUtf8(kWiredText));
+      RefreshStatus(Connection::Wired);
+      break;
+    case Connection::Wireless:
+      if (RefreshStatus(Connection::Wireless) != kStatusSuccess) {
+        EnableAll(false);
+        SetLabel(kConnectionLabel, QString::fromUtf8(kNotAvailableText));
+      }
+      break;
+    case Connection::NoDevice:
+      EnableAll(false);
+      SetLabel(kConnectionLabel, QString::fromUtf8(kNotAvailableText));
+      break;
+  }
+}
+
+void CUpdaterDlg::PostQuitMessage() {
+  QMetaObject::invokeMethod(
+      this, [this] { EndModal(0); }, Qt::QueuedConnection);
+}
+
+void CUpdaterDlg::EndModal(int result) {
+  hide();
+  if (m_modalLoop != nullptr) m_modalLoop->exit(result);
+}
+
+void CUpdaterDlg::OnOK() {}
+
+void CUpdaterDlg::OnCancel() {
+  EndModal(kIdCancel);
+}
+
+void CUpdaterDlg::OnClicked(int id) {
+  if (id == kApplyButton) OnApply();
+  if (id == kFactoryResetButton) OnFactoryReset();
+}
+
+void CUpdaterDlg::OnLButtonDown(const QPoint&) {
+  // Pressing anywhere on the background moves the window, as pressing on its caption does.
+  if (windowHandle() != nullptr) windowHandle()->startSystemMove();
+}
+
+bool CUpdaterDlg::PreTranslateKey(QKeyEvent& event) {
+  const int key = event.key();
+  if (key == Qt::Key_Return || key == Qt::Key_Enter) return true;
+  // Escape closes the window from wherever the focus is, a page's control included.
+  if (key == Qt::Key_Escape) {
+    OnCancel();
+    return true;
+  }
+  return false;
+}
+
+void CUpdaterDlg::closeEvent(QCloseEvent* event) {
+  OnCancel();
+  event->accept();
+}
+
+void CUpdaterDlg::showEvent(QShowEvent* event) {
+  CDialog::showEvent(event);
+  if (m_shownBefore) return;
+  m_shownBefore = true;
+  emit firstShown();
+}
+
+void CUpdaterDlg::SetLabel(int id, const QString& text) {
+  Label(id)->setText(text);
+}
+
+void CUpdaterDlg::EnableApply(bool enable) {
+  m_applyButton->setEnabled(enable);
+}
+
+}  // namespace k5w

@@ -1,0 +1,186 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "advanced_settings_page.h"
+#include "basic_settings_page.h"
+#include "button_mapping_page.h"
+#include "connection.h"
+#include "device_event_pump.h"
+#include "dialog.h"
+#include "hid_notification_source.h"
+#include "hotplug_monitor.h"
+#include "listener.h"
+#include "pairing_page.h"
+#include "power_settings_page.h"
+
+class QEventLoop;
+class QLabel;
+class QPushButton;
+class QTabWidget;
+
+namespace k5w {
+
+class RawMouseReader;
+
+// Controls of the main window that the program reaches by id.
+enum MainWindowControl : int {
+  kDongleVersionLabel = 1027,
+  kMouseVersionLabel = 1028,
+  kSoftwareVersionLabel = 1029,
+  kUnusedLabel1030 = 1030,
+  kBatteryLabel = 1031,
+  kConnectionLabel = 1032,
+  kFactoryResetButton = 1039,
+  kApplyButton = 1043,
+  kTabControl = 1060,
+  kUnusedLabel1081 = 1081,
+  kSignalLevelLabel = 1082,
+  kUnusedButton1025 = 1025,
+};
+
+enum TabIndex : int {
+  kBasicTab = 0,
+  kAdvancedTab = 1,
+  kButtonMappingTab = 2,
+  kPowerTab = 3,
+  kPairingTab = 4,
+};
+
+// What m_mouseLink holds once the mouse has been asked who it is.
+inline constexpr uint8_t kMouseLinkUnknown = 0;
+inline constexpr uint8_t kMouseLinkForeign = 0xF0;  // another mouse, or none, behind the receiver
+inline constexpr uint8_t kMouseLinkOurs = 0xF1;
+
+inline constexpr char kWindowTitle[] = "Vantor K5w 4k Configuration Tool";
+
+// The tool's only top-level window: the info area, the five pages in the tab control, "Factory
+// Reset" and "APPLY". It follows the devices coming and going, reads the mouse and writes to it,
+// and acts on the listener's reports. Everything here runs on the user-interface thread.
+class CUpdaterDlg : public CDialog {
+  Q_OBJECT
+
+ public:
+  // notices: where device arrivals and removals come from (the system's, or the simulator's).
+  explicit CUpdaterDlg(HidNotificationSource& notices);
+  ~CUpdaterDlg() override;
+
+  // Initialises the window (everything up to the first status display), shows it unless
+  // start-up was refused, and runs until the window closes; returns the end's result.
+  int DoModal();
+  // The initialisation alone, for tests and for DoModal.
+  void Initialize();
+
+  // Tab host.
+  void EnableAll(bool enable);
+  void LoadPages();
+  void ShowPairingPage();
+  void LeavePairingPage();
+
+  // Connection detection and status refresh.
+  uint8_t RefreshStatus(Connection state);
+  void Reconnect();
+  void OnDeviceChange(DeviceChange event, const std::string& name);
+  // Raw input from a mouse, named by the interface it came from.
+  void OnRawInput(const std::string& deviceName);
+
+  // Apply and factory reset.
+  void OnApply();
+  void OnFactoryReset();
+
+  // One report of the device event listener, on the user-interface thread.
+  void HandleDeviceEvent(const DeviceEvent& event);
+
+  uint8_t MouseLink() const { return m_mouseLink; }
+  // Whether start-up was refused because the receiver's firmware updater is open.
+  bool Refused() const { return m_refused; }
+
+  CSensorDlg& BasicPage() { return m_basicPage; }
+  CSupportDlg& AdvancedPage() { return m_advancedPage; }
+  CMouseSet& ButtonMappingPage() { return m_buttonMappingPage; }
+  CPower& PowerPage() { return m_powerPage; }
+  CPair& PairingPage() { return m_pairingPage; }
+
+ signals:
+  // The window has been shown for the first time.
+  void firstShown();
+
+ protected:
+  void OnInitDialog() override;
+  void OnOK() override;
+  void OnCancel() override;
+  void OnClicked(int id) override;
+  void OnLButtonDown(const QPoint& pos) override;
+  bool PreTranslateKey(QKeyEvent& event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  // Start-up.
+  bool RefuseBesideFirmwareUpdater();
+  void RegisterRawInput();
+  void RegisterHidNotification();
+  void RegisterHotKeyAndCloseRequests();
+  void ShowFirstStatus();
+  void PostQuitMessage();
+  void EndModal(int result);
+
+  // Tab host.
+  void SetUpTabs();
+  void OnTabSelChange(int index);
+  bool TabChangeAllowed() const;
+  void EnablePairButton(bool enable);
+
+  // Connection detection.
+  uint8_t RefreshWired();
+  uint8_t RefreshWireless();
+  uint8_t EndRefresh(uint8_t status);
+  uint8_t EndRefreshOnPairingPage(uint8_t status);
+  void ReadDongleVersionBesideCable();
+  void OnWiredLeft();
+  void OnReceiverLeft();
+  void OnWiredArrived();
+  void OnReceiverArrived();
+  void PostRawInput(const std::string& deviceName);
+
+  // Device events.
+  void OnPollingRateReport(const DeviceEvent& event);
+  void OnIdentityReport(const DeviceEvent& event);
+  void OnLinkReport(const DeviceEvent& event);
+  void OnBatteryReport(const DeviceEvent& event);
+
+  void SetLabel(int id, const QString& text);
+  void ClearLabel(int id) { SetLabel(id, QString()); }
+  void EnableApply(bool enable);
+
+  CSensorDlg m_basicPage;
+  CSupportDlg m_advancedPage;
+  CMouseSet m_buttonMappingPage;
+  CPair m_pairingPage;
+  CPower m_powerPage;
+
+  QTabWidget* m_tabs;
+  QPushButton* m_applyButton;
+  QPushButton* m_factoryResetButton;
+
+  int m_busy = 0;
+  uint8_t m_mouseLink = kMouseLinkUnknown;
+  uint8_t m_rawProbeDone = 0;
+  bool m_refused = false;
+  bool m_shownBefore = false;
+
+  HidNotificationSource& m_notices;
+  // Set while one raw input waits for the user-interface thread; later ones are not posted.
+  std::atomic<bool> m_rawInputPending{false};
+  std::unique_ptr<RawMouseReader> m_rawReader;
+  DeviceEventPump m_eventPump;
+  QEventLoop* m_modalLoop = nullptr;
+};
+
+// The one main window while it exists; the listener's reports and "APPLY" reach it through this.
+inline CUpdaterDlg* g_mainWindow = nullptr;
+
+}  // namespace k5w

@@ -1,0 +1,213 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTabBar>
+#include <QWheelEvent>
+
+#include "close_request_server.h"
+#include "commands.h"
+#include "dialog_templates.h"
+#include "dialog_units.h"
+#include "firmware_updater.h"
+#include "main_window_fixture.h"
+#include "qt_print.h"
+
+namespace k5w {
+namespace {
+
+using sim::Unit;
+namespace cmd = command_code;
+
+class MainWindowTabsTest : public test::MainWindowFixture {
+ protected:
+  ~MainWindowTabsTest() override { SetFirmwareUpdaterProbe({}); }
+
+  CUpdaterDlg& StartShown() {
+    CUpdaterDlg& window = Start();
+    window.show();
+    window.activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
+    return window;
+  }
+
+  QTabBar* Bar() { return Tabs()->tabBar(); }
+  void ClickTab(int index) {
+    QTest::mouseClick(Bar(), Qt::LeftButton, {}, Bar()->tabRect(index).center());
+  }
+  void TurnWheelOnTabs() {
+    const QPointF at = Bar()->tabRect(0).center();
+    QWheelEvent wheel(at, Bar()->mapToGlobal(at), {}, {0, -120}, Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(Bar(), &wheel);
+  }
+  // A source of device notices that cannot be had.
+  struct RefusingSource final : HidNotificationSource {
+    bool Register(Deliver) override { return false; }
+  } refusingNotices_;
+
+  // Indices of the pages that can be seen inside the tab control.
+  std::vector<int> VisiblePages() {
+    std::vector<int> visible;
+    for (int i = 0; i < Tabs()->count(); ++i) {
+      if (Tabs()->widget(i)->isVisible()) visible.push_back(i);
+    }
+    return visible;
+  }
+};
+
+TEST_F(MainWindowTabsTest, FivePagesBehindTabsWithTwoSpacesEachSide) {
+  CUpdaterDlg& window = Start();
+
+  const QStringList expected = {"  Basic Settings  ", "  Advanced Settings  ", "  Button Mapping  ",
+                                "  Power Settings  ", "  Pairing  "};
+  ASSERT_EQ(Tabs()->count(), expected.size());
+  for (int i = 0; i < Tabs()->count(); ++i) EXPECT_EQ(Tabs()->tabText(i), expected[i]);
+  const std::vector<QWidget*> pages = {&window.BasicPage(), &window.AdvancedPage(),
+                                       &window.ButtonMappingPage(), &window.PowerPage(),
+                                       &window.PairingPage()};
+  for (int i = 0; i < Tabs()->count(); ++i) EXPECT_EQ(Tabs()->widget(i), pages[i]);
+  EXPECT_EQ(window.windowTitle(), "Vantor K5w 4k Configuration Tool");
+  EXPECT_EQ(Text(kSoftwareVersionLabel), "1.03");
+}
+
+TEST_F(MainWindowTabsTest, ControlsSitAtTheirTemplateRectanglesAndUnusedOnesStayHidden) {
+  CUpdaterDlg& window = StartShown();
+
+  const DialogBaseUnits units = BaseUnitsOf(window.font());
+  for (MainWindowControl id :
+       {kConnectionLabel, kDongleVersionLabel, kFactoryResetButton, kTabControl, kApplyButton}) {
+    SCOPED_TRACE(id);
+    EXPECT_EQ(window.Control(id)->geometry(), MapDialogRect(Template102().Find(id)->rect, units));
+  }
+  for (int id : {1085, int{kUnusedLabel1030}, int{kUnusedLabel1081}, int{kUnusedButton1025}}) {
+    EXPECT_FALSE(window.Control(id)->isVisible()) << id;
+  }
+  EXPECT_EQ(Text(kSignalLevelLabel), "");
+}
+
+TEST_F(MainWindowTabsTest, UntilTheMouseAnswersTheUserCannotChangeTabsButAltPStillWorks) {
+  StartShown();
+
+  const std::vector<std::pair<const char*, std::function<void()>>> attempts = {
+      {"click", [this] { ClickTab(kButtonMappingTab); }},
+      {"arrow key", [this] { QTest::keyClick(Bar(), Qt::Key_Right); }},
+      {"End key", [this] { QTest::keyClick(Bar(), Qt::Key_End); }},
+      {"wheel", [this] { TurnWheelOnTabs(); }},
+      {"Ctrl+Tab", [this] { QTest::keyClick(Tabs(), Qt::Key_Tab, Qt::ControlModifier); }},
+      {"Ctrl+PageDown", [this] { QTest::keyClick(Tabs(), Qt::Key_PageDown, Qt::ControlModifier); }},
+  };
+  for (const auto& [name, attempt] : attempts) {
+    attempt();
+    EXPECT_EQ(Tabs()->currentIndex(), kBasicTab) << name;
+  }
+  EXPECT_EQ(VisiblePages(), std::vector<int>{kBasicTab});
+
+  QTest::keyClick(&Window(), Qt::Key_P, Qt::AltModifier);
+  EXPECT_EQ(Tabs()->currentIndex(), kPairingTab);
+  EXPECT_EQ(VisiblePages(), std::vector<int>{kPairingTab});
+}
+
+TEST_F(MainWindowTabsTest, OnceOurMouseAnswersTheUserChangesTabsFreely) {
+  PlugWired();
+  PlugReceiver();
+  StartShown();
+  ASSERT_EQ(Window().MouseLink(), kMouseLinkOurs);
+
+  ClickTab(kButtonMappingTab);
+  EXPECT_EQ(Tabs()->currentIndex(), kButtonMappingTab);
+  QTest::keyClick(Bar(), Qt::Key_Right);
+  EXPECT_EQ(Tabs()->currentIndex(), kPowerTab);
+  QTest::keyClick(Tabs(), Qt::Key_Tab, Qt::ControlModifier);
+  EXPECT_EQ(Tabs()->currentIndex(), kPairingTab);
+  EXPECT_EQ(QApplication::focusWidget(), PairDongle());
+
+  ClickTab(kAdvancedTab);
+  EXPECT_EQ(VisiblePages(), std::vector<int>{kAdvancedTab});
+}
+
+TEST_F(MainWindowTabsTest, AltPFromTheButtonMappingPageShowsOnlyThePairingPage) {
+  PlugWired();
+  PlugReceiver();
+  StartShown();
+  ClickTab(kButtonMappingTab);
+  ASSERT_EQ(VisiblePages(), std::vector<int>{kButtonMappingTab});
+
+  QTest::keyClick(Window().BasicPage().window(), Qt::Key_P, Qt::AltModifier);
+
+  EXPECT_EQ(Tabs()->currentIndex(), kPairingTab);
+  EXPECT_EQ(VisiblePages(), std::vector<int>{kPairingTab});
+  EXPECT_EQ(QApplication::focusWidget(), PairDongle());
+}
+
+TEST_F(MainWindowTabsTest, EnterNeverClosesOrClicksWhileEscapeAndTheCloseBoxClose) {
+  PlugWired();
+  StartShown();
+  Window().Control(kFactoryResetButton)->setFocus();
+  ClearRecords();
+
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter, Qt::KeypadModifier);
+  EXPECT_TRUE(Window().isVisible());
+  EXPECT_TRUE(Commands().empty());
+
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+  EXPECT_FALSE(Window().isVisible());
+
+  Window().show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&Window()));
+  EXPECT_TRUE(Window().close());
+  EXPECT_FALSE(Window().isVisible());
+}
+
+TEST_F(MainWindowTabsTest, EscapeInsideAPageClosesTheWindow) {
+  PlugWired();
+  PlugReceiver();
+  StartShown();
+  Window().ShowPairingPage();
+  ASSERT_EQ(QApplication::focusWidget(), PairDongle());
+
+  QTest::keyClick(PairDongle(), Qt::Key_Escape);
+
+  EXPECT_FALSE(Window().isVisible());
+}
+
+TEST_F(MainWindowTabsTest, CloseRequestFromAnotherProgramClosesTheWindow) {
+  StartShown();
+
+  ASSERT_TRUE(SendCloseRequest());
+
+  EXPECT_TRUE(WaitUntil([this] { return !Window().isVisible(); }));
+}
+
+TEST_F(MainWindowTabsTest, OpenFirmwareUpdaterRefusesStartUpWithItsMessageOnly) {
+  SetFirmwareUpdaterProbe([] { return true; });
+  PlugWired();
+  PlugReceiver();
+
+  CUpdaterDlg& window = Start();
+
+  EXPECT_TRUE(window.Refused());
+  EXPECT_EQ(boxes_.Texts(),
+            QStringList{"The 4K dongle is being updated. Please wait until the update is complete "
+                        "before opening the Configuration Tool."});
+  EXPECT_TRUE(Commands().empty());
+  EXPECT_EQ(ListenerThreadCount(), 0);
+  EXPECT_EQ(Tabs()->count(), 0);
+  EXPECT_EQ(ConnectionState, Connection::NoDevice);
+}
+
+TEST_F(MainWindowTabsTest, RefusedRegistrationsAreReportedAndStartUpGoesOn) {
+  PlugWired();
+  PlugReceiver();
+  model_->FailOpen(Unit::Receiver, hid_error::kAccessDenied);
+
+  Start(refusingNotices_);
+
+  EXPECT_EQ(boxes_.Texts(),
+            (QStringList{"regist input failed!", "RegisterDeviceNotification Failed!"}));
+  EXPECT_EQ(Text(kConnectionLabel), "Wired");
+  EXPECT_EQ(Text(kMouseVersionLabel), "1.03");
+}
+
+}  // namespace
+}  // namespace k5w
