@@ -3,7 +3,7 @@
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-program=(build/cli/k5wctl --simulate status)
+program=(build/app/k5w-config --simulate)
 
 "$root/scripts/install-deps.sh"
 cd "$root"

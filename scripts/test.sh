@@ -1,16 +1,24 @@
 #!/usr/bin/env bash
 # Builds the tool with its tests and runs them.
-#   scripts/test.sh                              RelWithDebInfo in build/
-#   scripts/test.sh --sanitize=address,undefined Debug with ASan and UBSan in build-asan/
-#   scripts/test.sh --sanitize=thread            Debug with TSan in build-tsan/
+#   scripts/test.sh                              RelWithDebInfo in build/, every test
+#   scripts/test.sh --sanitize=address,undefined Debug with ASan and UBSan in build-asan/, every test
+#   scripts/test.sh --sanitize=thread            Debug with TSan in build-tsan/: the tests of the
+#                                                threads (listener, watch, raw mouse input)
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+targets=()
+tests=()
+gui=ON
 
 case "${1:-}" in
   "") sanitize="" build_dir=build build_type=RelWithDebInfo ;;
   --sanitize=address,undefined) sanitize=address,undefined build_dir=build-asan build_type=Debug ;;
-  --sanitize=thread) sanitize=thread build_dir=build-tsan build_type=Debug ;;
+  --sanitize=thread)
+    sanitize=thread build_dir=build-tsan build_type=Debug gui=OFF
+    targets=(listener_test watch_command_test device_frontends_test raw_mouse_reader_test)
+    tests=(-R '^(Listener|WatchCommand|FrontEnds|RawMouseReader)')
+    ;;
   *)
     echo "usage: $0 [--sanitize=address,undefined | --sanitize=thread]" >&2
     exit 2
@@ -20,6 +28,6 @@ esac
 "$root/scripts/install-deps.sh"
 cd "$root"
 cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE="$build_type" -DK5W_BUILD_TESTS=ON \
-  -DK5W_SANITIZE="$sanitize"
-cmake --build "$build_dir"
-ctest --test-dir "$build_dir" --output-on-failure -j2
+  -DK5W_BUILD_GUI="$gui" -DK5W_SANITIZE="$sanitize"
+cmake --build "$build_dir" ${targets[@]+--target "${targets[@]}"}
+ctest --test-dir "$build_dir" --output-on-failure -j2 ${tests[@]+"${tests[@]}"}
