@@ -1,6 +1,7 @@
 #include "block_hex.h"
 
-#include <charconv>
+#include "hex_text.h"
+
 #include <cstdio>
 
 namespace k5w::cli {
@@ -33,14 +34,7 @@ std::string HexDump(const ConfigBlock& block) {
 }
 
 std::string BlockToHex(const ConfigBlock& block) {
-  std::string hex;
-  hex.reserve(block.size() * 2);
-  for (uint8_t byte : block) {
-    char pair[3];
-    std::snprintf(pair, sizeof pair, "%02x", byte);
-    hex += pair;
-  }
-  return hex;
+  return HexText(block);
 }
 
 Parsed<ConfigBlock> BlockFromHex(std::string_view hex) {
@@ -50,13 +44,9 @@ Parsed<ConfigBlock> BlockFromHex(std::string_view hex) {
                       std::to_string(kConfigBlockSize)};
   }
   ConfigBlock block{};
-  for (size_t i = 0; i < block.size(); ++i) {
-    const char* first = hex.data() + 2 * i;
-    const auto [end, error] = std::from_chars(first, first + 2, block[i], 16);
-    if (error != std::errc{} || end != first + 2) {
-      return InputError{"the block holds a character that is no hex digit near byte " +
-                        std::to_string(i)};
-    }
+  if (const size_t read = ReadHexText(hex, block); read != block.size()) {
+    return InputError{"the block holds a character that is no hex digit near byte " +
+                      std::to_string(read)};
   }
   return block;
 }

@@ -1,5 +1,7 @@
 #include "sim_state_file.h"
 
+#include "hex_text.h"
+
 #include <unistd.h>
 
 #include <charconv>
@@ -26,27 +28,6 @@ constexpr BehindName kBehindNames[] = {
     {Behind::ForeignMouse, "foreign-mouse"},
     {Behind::None, "none"},
 };
-
-std::string HexOf(std::span<const uint8_t> bytes) {
-  std::string hex;
-  hex.reserve(bytes.size() * 2);
-  for (uint8_t byte : bytes) {
-    char pair[3];
-    std::snprintf(pair, sizeof pair, "%02x", byte);
-    hex += pair;
-  }
-  return hex;
-}
-
-bool BytesOfHex(std::string_view hex, std::span<uint8_t> out) {
-  if (hex.size() != out.size() * 2) return false;
-  for (size_t i = 0; i < out.size(); ++i) {
-    const char* first = hex.data() + 2 * i;
-    const auto [end, error] = std::from_chars(first, first + 2, out[i], 16);
-    if (error != std::errc{} || end != first + 2) return false;
-  }
-  return true;
-}
 
 template <typename Number>
 bool NumberOf(std::string_view text, Number& out) {
@@ -118,7 +99,7 @@ std::string FormatSimState(const SimState& state) {
        << "receiver-firmware " << state.receiver.firmware << '\n'
        << "mouse-firmware " << state.mouse.firmware << '\n'
        << "battery " << int{state.mouse.battery} << '\n'
-       << "block " << HexOf(state.mouse.block) << '\n';
+       << "block " << HexText(state.mouse.block) << '\n';
   return text.str();
 }
 
@@ -137,7 +118,8 @@ std::optional<SimState> ParseSimState(std::string_view text) {
                         NumberOf(field("receiver-firmware"), state.receiver.firmware) &&
                         NumberOf(field("mouse-firmware"), state.mouse.firmware) &&
                         NumberOf(field("battery"), state.mouse.battery) &&
-                        BytesOfHex(field("block"), state.mouse.block);
+                        field("block").size() == 2 * state.mouse.block.size() &&
+                        ReadHexText(field("block"), state.mouse.block) == state.mouse.block.size();
   if (!complete) return std::nullopt;
   return state;
 }
