@@ -2,18 +2,29 @@
 
 #include "device_ids.h"
 #include "transport.h"
+#include "updater_dlg.h"
 
 namespace k5w {
 
 Connection DetectConnection() {
   ConnectionState = Connection::NoDevice;
-  if (OpenDevice(kVendorId, kWiredProductId)) {
+  if (OpenUnit(kWiredProductId)) {
     ConnectionState = Connection::Wired;
-  } else if (OpenDevice(kVendorId, kReceiverProductId)) {
+  } else if (OpenUnit(kReceiverProductId)) {
     g_receiverPresent = 1;
     ConnectionState = Connection::Wireless;
   }
   return ConnectionState;
+}
+
+bool OpenUnit(uint16_t productId) {
+  if (OpenDevice(kVendorId, productId)) return true;
+  // Without the udev rule the node belongs to root: the device is there, and all the window
+  // would otherwise show is "N/A".
+  if (g_lastOpenError == hid_error::kAccessDenied && g_mainWindow != nullptr) {
+    g_mainWindow->ShowNoAccessOnce(productId);
+  }
+  return false;
 }
 
 }  // namespace k5w

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "connection.h"
 
 namespace k5w {
@@ -7,5 +9,10 @@ namespace k5w {
 // Opens the wired mouse, or else the receiver, and sets ConnectionState to what it found. The
 // wired mouse wins when both are present; the open device afterwards is the one found, if any.
 Connection DetectConnection();
+
+// Opens the command interface of the wired mouse or the receiver, by product ID. Every open of
+// the window's detection goes through here, so that a device that is plugged in but may not be
+// opened by this user is reported to the main window.
+bool OpenUnit(uint16_t productId);
 
 }  // namespace k5w

@@ -48,7 +48,7 @@ void CUpdaterDlg::OnDeviceChange(DeviceChange event, const std::string& name) {
 void CUpdaterDlg::OnWiredLeft() {
   ClearLabel(kMouseVersionLabel);
   ClearLabel(kBatteryLabel);
-  if (OpenDevice(kVendorId, kReceiverProductId)) {
+  if (OpenUnit(kReceiverProductId)) {
     // The receiver has been up all along: no settling wait.
     g_receiverPresent = 1;
     EnablePairButton(true);
@@ -91,7 +91,7 @@ void CUpdaterDlg::OnReceiverLeft() {
 
 void CUpdaterDlg::OnWiredArrived() {
   ConnectionState = Connection::Wired;
-  if (!OpenDevice(kVendorId, kWiredProductId)) {
+  if (!OpenUnit(kWiredProductId)) {
     // Stays Wired, so further arrivals of the cable are ignored until it is pulled again.
     SetLabel(kConnectionLabel, QString::fromUtf8(kNotAvailableText));
     return;
@@ -108,14 +108,14 @@ void CUpdaterDlg::OnReceiverArrived() {
   // Raw input exists only while the receiver does; without it no movement starts a reconnect.
   m_rawReader->Start();
   if (ConnectionState == Connection::NoDevice) {
-    if (!OpenDevice(kVendorId, kReceiverProductId)) return;
+    if (!OpenUnit(kReceiverProductId)) return;
     GetClock().Sleep(kArrivalSettle);
     ConnectionState = Connection::Wireless;
     StartListener();
     RefreshStatus(Connection::Wireless);
   } else if (ConnectionState == Connection::Wired) {
     InfoReply info{};
-    if (OpenDevice(kVendorId, kReceiverProductId) && CheckLink() == kStatusSuccess &&
+    if (OpenUnit(kReceiverProductId) && CheckLink() == kStatusSuccess &&
         GetDongleInfo(info) == kStatusSuccess) {
       SetLabel(kDongleVersionLabel, QString::fromStdString(VersionText(DongleFirmwareWord(info))));
     }

@@ -68,7 +68,7 @@ uint8_t CUpdaterDlg::RefreshWired() {
 }
 
 void CUpdaterDlg::ReadDongleVersionBesideCable() {
-  if (!OpenDevice(kVendorId, kReceiverProductId)) return;
+  if (!OpenUnit(kReceiverProductId)) return;
   g_receiverPresent = 1;
   EnablePairButton(true);
   InfoReply info{};
@@ -148,7 +148,7 @@ void CUpdaterDlg::Reconnect() {
   }
   // A foreign mouse is not tried again until the receiver has been unplugged.
   if (m_mouseLink != kMouseLinkOurs) return;
-  if (!OpenDevice(kVendorId, kReceiverProductId)) return;
+  if (!OpenUnit(kReceiverProductId)) return;
   // Still NoDevice here, so this opens nothing: the listener that has been reading the receiver
   // since before the link was lost goes on reading it.
   StartListener();

@@ -13,6 +13,7 @@
 #include "close_request_server.h"
 #include "connection_probe.h"
 #include "device_id_texts.h"
+#include "device_ids.h"
 #include "dialog_templates.h"
 #include "firmware_updater.h"
 #include "global_hot_key.h"
@@ -30,6 +31,12 @@ constexpr char kUpdaterRefusal[] =
     "the Configuration Tool.";
 constexpr char kRawInputFailed[] = "regist input failed!";
 constexpr char kNotificationFailed[] = "RegisterDeviceNotification Failed!";
+constexpr char kMouseNoAccess[] =
+    "The mouse is plugged in, but this user may not open it. Install the udev rule "
+    "70-k5w-config.rules (see the README) and plug the mouse in again.";
+constexpr char kReceiverNoAccess[] =
+    "The receiver is plugged in, but this user may not open it. Install the udev rule "
+    "70-k5w-config.rules (see the README) and plug the receiver in again.";
 }  // namespace
 
 CUpdaterDlg::CUpdaterDlg(HidNotificationSource& notices)
@@ -140,6 +147,16 @@ void CUpdaterDlg::ShowFirstStatus() {
       SetLabel(kConnectionLabel, QString::fromUtf8(kNotAvailableText));
       break;
   }
+}
+
+void CUpdaterDlg::ShowNoAccessOnce(uint16_t productId) {
+  if (m_noAccessShown) return;
+  m_noAccessShown = true;
+  const char* text = productId == kWiredProductId ? kMouseNoAccess : kReceiverNoAccess;
+  // Queued: a modal box inside a detection would let further device notices run in the middle
+  // of it.
+  QMetaObject::invokeMethod(
+      this, [this, text] { ShowMessageBox(this, QString::fromUtf8(text)); }, Qt::QueuedConnection);
 }
 
 void CUpdaterDlg::PostQuitMessage() {

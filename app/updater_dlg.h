@@ -94,6 +94,10 @@ class CUpdaterDlg : public CDialog {
   // One report of the device event listener, on the user-interface thread.
   void HandleDeviceEvent(const DeviceEvent& event);
 
+  // A device of ours is plugged in but this user may not open it: says so, the first time in
+  // the run only, once the handler under way has ended.
+  void ShowNoAccessOnce(uint16_t productId);
+
   uint8_t MouseLink() const { return m_mouseLink; }
   // Whether start-up was refused because the receiver's firmware updater is open.
   bool Refused() const { return m_refused; }
@@ -171,6 +175,7 @@ class CUpdaterDlg : public CDialog {
   uint8_t m_rawProbeDone = 0;
   bool m_refused = false;
   bool m_shownBefore = false;
+  bool m_noAccessShown = false;
 
   HidNotificationSource& m_notices;
   // Set while one raw input waits for the user-interface thread; later ones are not posted.
