@@ -81,7 +81,9 @@ RawMouseReader::StartResult RawMouseReader::Start() {
   HidError error = hid_error::kOk;
   auto session = std::make_shared<Session>();
   session->device = backend_.Open(info->path, error);
-  if (!session->device) return StartResult::Failed;
+  if (!session->device) {
+    return error == hid_error::kAccessDenied ? StartResult::NoAccess : StartResult::Failed;
+  }
   session->name = InterfaceNameOf(info->path);
 
   std::lock_guard lock(shared_->mutex);

@@ -33,7 +33,7 @@ struct RawMouseInput {
 class RawMouseReader {
  public:
   using InputCallback = std::function<void(const RawMouseInput&)>;
-  enum class StartResult : uint8_t { Started, NoReceiver, Failed };
+  enum class StartResult : uint8_t { Started, NoReceiver, NoAccess, Failed };
 
   RawMouseReader(HidBackend& backend, InputCallback callback);
   ~RawMouseReader();
@@ -42,6 +42,8 @@ class RawMouseReader {
 
   // Opens the receiver's mouse collection and starts reading it; Started also while a reading
   // thread still runs. NoReceiver is no failure: the next arrival of the receiver starts it.
+  // NoAccess: the receiver is there but this user may not open it, which the window reports
+  // once on its own.
   StartResult Start();
   // Hands nothing on from now on. The reading thread ends (and closes its device) when its
   // read next returns, which a removal of the receiver makes happen at once.

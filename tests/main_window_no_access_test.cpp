@@ -63,6 +63,7 @@ TEST_P(NoAccessPerUnitTest, SaysOnceAtStartUpAndNotAgainOnLaterArrivals) {
   const QStringList shown = BoxesShown();
   EXPECT_EQ(shown.count(GetParam().text), 1);
   EXPECT_EQ(shown.count(kMouseNoAccess) + shown.count(kReceiverNoAccess), 1);
+  EXPECT_EQ(shown.count("regist input failed!"), 0) << "one cause, one message";
 }
 
 INSTANTIATE_TEST_SUITE_P(Units, NoAccessPerUnitTest,

@@ -77,10 +77,12 @@ TEST_F(RawMouseReaderTest, WithoutReceiverThereIsNothingToStartYet) {
   EXPECT_FALSE(reader_.Running());
 }
 
-TEST_F(RawMouseReaderTest, ReceiverThatCannotBeOpenedIsAFailure) {
+TEST_F(RawMouseReaderTest, ReceiverThatCannotBeOpenedIsAFailureUnlessAccessIsDenied) {
   PlugReceiver();
-  model_->FailOpen(Unit::Receiver, hid_error::kAccessDenied);
+  model_->FailOpen(Unit::Receiver, hid_error::kGenFailure);
   EXPECT_EQ(reader_.Start(), RawMouseReader::StartResult::Failed);
+  model_->FailOpen(Unit::Receiver, hid_error::kAccessDenied);
+  EXPECT_EQ(reader_.Start(), RawMouseReader::StartResult::NoAccess);
   EXPECT_FALSE(reader_.Running());
 }
 
