@@ -42,15 +42,14 @@ bool SelectsOnTabWidget(const QEvent& event) {
 }  // namespace
 
 TabSwitchVeto::TabSwitchVeto(QTabWidget& tabs, std::function<bool()> allowed)
-    : QObject(&tabs), m_tabs(tabs), m_allowed(std::move(allowed)) {
+    : QObject(&tabs), m_tabs(&tabs), m_tabBar(tabs.tabBar()), m_allowed(std::move(allowed)) {
   tabs.installEventFilter(this);
   tabs.tabBar()->installEventFilter(this);
 }
 
 bool TabSwitchVeto::eventFilter(QObject* watched, QEvent* event) {
-  const bool attempt = watched == m_tabs.tabBar()
-                           ? SelectsOnTabBar(*event)
-                           : watched == &m_tabs && SelectsOnTabWidget(*event);
+  const bool attempt = watched == m_tabBar ? SelectsOnTabBar(*event)
+                                           : watched == m_tabs && SelectsOnTabWidget(*event);
   return attempt && !m_allowed();
 }
 

@@ -4,6 +4,7 @@
 
 #include <functional>
 
+class QTabBar;
 class QTabWidget;
 
 namespace k5w {
@@ -19,7 +20,10 @@ class TabSwitchVeto final : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  QTabWidget& m_tabs;
+  // Kept as addresses, compared only: events still arrive while the tab widget is being
+  // destroyed, when it may no longer be called.
+  const QObject* m_tabs;
+  const QObject* m_tabBar;
   std::function<bool()> m_allowed;
 };
 

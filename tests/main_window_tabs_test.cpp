@@ -199,7 +199,7 @@ TEST_F(MainWindowTabsTest, OpenFirmwareUpdaterRefusesStartUpWithItsMessageOnly) 
 TEST_F(MainWindowTabsTest, RefusedRegistrationsAreReportedAndStartUpGoesOn) {
   PlugWired();
   PlugReceiver();
-  model_->FailOpen(Unit::Receiver, hid_error::kAccessDenied);
+  model_->FailOpen(Unit::Receiver, hid_error::kGenFailure);
 
   Start(refusingNotices_);
 
