@@ -27,6 +27,7 @@ esac
 
 "$root/scripts/install-deps.sh"
 cd "$root"
+export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp"
 cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE="$build_type" -DK5W_BUILD_TESTS=ON \
   -DK5W_BUILD_GUI="$gui" -DK5W_SANITIZE="$sanitize"
 cmake --build "$build_dir" ${targets[@]+--target "${targets[@]}"}
