@@ -125,8 +125,7 @@ void CUpdaterDlg::RegisterHotKeyAndCloseRequests() {
   auto* hotKey = new GlobalHotKey(this);
   connect(hotKey, &GlobalHotKey::activated, this, &CUpdaterDlg::ShowPairingPage);
   auto* closeRequests = new CloseRequestServer(this);
-  connect(closeRequests, &CloseRequestServer::closeRequested, this,
-          &CUpdaterDlg::PostQuitMessage);
+  connect(closeRequests, &CloseRequestServer::closeRequested, this, &CUpdaterDlg::PostQuitMessage);
   closeRequests->Listen();
 }
 

@@ -51,8 +51,8 @@ bool Measure(const char* name, const std::function<bool()>& read, double mandate
     const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
     if (took.count() > worst) worst = took.count();
   }
-  std::printf("%-9s mandated %6.0f ms  worst of %d %8.1f ms  ratio %.4f\n", name, mandatedMs,
-              kRuns, worst, worst / mandatedMs);
+  std::printf("%-9s mandated %6.0f ms  worst of %d %8.1f ms  ratio %.4f\n", name, mandatedMs, kRuns,
+              worst, worst / mandatedMs);
   return true;
 }
 
@@ -66,9 +66,8 @@ int main() {
   SetHidBackend(backend);
   model->Plug(sim::Unit::WiredMouse, true);
   model->Plug(sim::Unit::Receiver, true);
-  const bool ok =
-      Measure("wired", WiredRead, kWiredMandatedMs) &&
-      Measure("wireless", WirelessRead, kWirelessMandatedMs);
+  const bool ok = Measure("wired", WiredRead, kWiredMandatedMs) &&
+                  Measure("wireless", WirelessRead, kWirelessMandatedMs);
   g_deviceHandle.reset();
   return ok ? 0 : 1;
 }

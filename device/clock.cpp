@@ -4,7 +4,9 @@
 
 namespace k5w {
 
-void RealClock::Sleep(Millis duration) { std::this_thread::sleep_for(duration); }
+void RealClock::Sleep(Millis duration) {
+  std::this_thread::sleep_for(duration);
+}
 
 Millis RealClock::Now() const {
   return std::chrono::duration_cast<Millis>(std::chrono::steady_clock::now().time_since_epoch());
@@ -46,7 +48,11 @@ RealClock g_realClock;
 std::atomic<Clock*> g_clock = &g_realClock;
 }  // namespace
 
-Clock& GetClock() { return *g_clock; }
-void SetClock(Clock& clock) { g_clock = &clock; }
+Clock& GetClock() {
+  return *g_clock;
+}
+void SetClock(Clock& clock) {
+  g_clock = &clock;
+}
 
 }  // namespace k5w

@@ -30,7 +30,9 @@ constexpr Millis kButtonMapChunkPause{100};
 constexpr uint16_t kButtonMapBusyBase = 100;
 constexpr uint8_t kButtonMapChunks = 2;
 
-void Sleep(uint16_t ms) { GetClock().Sleep(Millis{ms}); }
+void Sleep(uint16_t ms) {
+  GetClock().Sleep(Millis{ms});
+}
 
 Report BuildRequest(const Exchange& exchange, std::span<const uint8_t> payload) {
   Report request{};
@@ -74,18 +76,18 @@ CommandStatus RunPlain(const Exchange& exchange, std::span<const uint8_t> payloa
 }  // namespace
 
 CommandStatus LinkCheck() {
-  return RunPlain({command_code::kLinkCheck, kLinkCheckParam, 300, 300, kNoLink, kReadFailed,
-                   false});
+  return RunPlain(
+      {command_code::kLinkCheck, kLinkCheckParam, 300, 300, kNoLink, kReadFailed, false});
 }
 
 CommandStatus LinkCheckAlt() {
-  return RunPlain({command_code::kLinkCheck, kLinkCheckAltParam, 300, 300, kNoLink, kReadFailed,
-                   false});
+  return RunPlain(
+      {command_code::kLinkCheck, kLinkCheckAltParam, 300, 300, kNoLink, kReadFailed, false});
 }
 
 CommandStatus GetDongleInfo(InfoReply& out) {
-  return RunAndCopy({command_code::kGetDongleInfo, 0, 150, 20, kWriteFailed, kReadFailed, true},
-                    {}, out);
+  return RunAndCopy({command_code::kGetDongleInfo, 0, 150, 20, kWriteFailed, kReadFailed, true}, {},
+                    out);
 }
 
 CommandStatus GetMouseInfo(InfoReply& out, uint16_t delay) {
@@ -126,8 +128,13 @@ CommandStatus WriteButtonMap(const SettingsRecord& record, uint16_t delay) {
   CCriticalSectionAutoLock lock(&g_deviceLock);
   const ButtonPayload packed = PackButtonPayload(record);
   constexpr size_t kChunkSize = kButtonPayloadSize / kButtonMapChunks;
-  const Exchange exchange{command_code::kWriteButtonMap, kWriteParam, delay, kButtonMapBusyBase,
-                          kWriteFailed, kReadFailed, false};
+  const Exchange exchange{command_code::kWriteButtonMap,
+                          kWriteParam,
+                          delay,
+                          kButtonMapBusyBase,
+                          kWriteFailed,
+                          kReadFailed,
+                          false};
   CommandStatus result = kReadFailed;
   for (uint8_t chunk = 1; chunk <= kButtonMapChunks; ++chunk) {
     Report request =
@@ -146,8 +153,7 @@ CommandStatus WriteButtonMap(const SettingsRecord& record, uint16_t delay) {
 }
 
 CommandStatus FactoryReset(uint16_t delay) {
-  return RunPlain(
-      {command_code::kFactoryReset, 0, delay, 300, kNoLink, kReadFailed, false});
+  return RunPlain({command_code::kFactoryReset, 0, delay, 300, kNoLink, kReadFailed, false});
 }
 
 CommandStatus PairDongle() {
@@ -159,8 +165,8 @@ CommandStatus PairDefault() {
 }
 
 CommandStatus GetPairData(PairData& out) {
-  return RunAndCopy({command_code::kGetPairData, 0, 350, 200, kWriteFailed, kReadFailed, true},
-                    {}, out);
+  return RunAndCopy({command_code::kGetPairData, 0, 350, 200, kWriteFailed, kReadFailed, true}, {},
+                    out);
 }
 
 CommandStatus CheckLink() {
@@ -168,8 +174,14 @@ CommandStatus CheckLink() {
   return LinkCheckAlt();
 }
 
-uint16_t MouseProductId(const InfoReply& mouseInfo) { return GetU16(mouseInfo, 2); }
-uint16_t MouseFirmwareWord(const InfoReply& mouseInfo) { return GetU16(mouseInfo, 7); }
-uint16_t DongleFirmwareWord(const InfoReply& dongleInfo) { return GetU16(dongleInfo, 1); }
+uint16_t MouseProductId(const InfoReply& mouseInfo) {
+  return GetU16(mouseInfo, 2);
+}
+uint16_t MouseFirmwareWord(const InfoReply& mouseInfo) {
+  return GetU16(mouseInfo, 7);
+}
+uint16_t DongleFirmwareWord(const InfoReply& dongleInfo) {
+  return GetU16(dongleInfo, 1);
+}
 
 }  // namespace k5w

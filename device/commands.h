@@ -63,8 +63,8 @@ CommandStatus GetPairData(PairData& out);
 CommandStatus CheckLink();
 
 // Fields of the info replies (offsets within the 14 bytes copied out).
-uint16_t MouseProductId(const InfoReply& mouseInfo);      // reply bytes 18-19
-uint16_t MouseFirmwareWord(const InfoReply& mouseInfo);   // reply bytes 23-24
+uint16_t MouseProductId(const InfoReply& mouseInfo);       // reply bytes 18-19
+uint16_t MouseFirmwareWord(const InfoReply& mouseInfo);    // reply bytes 23-24
 uint16_t DongleFirmwareWord(const InfoReply& dongleInfo);  // reply bytes 17-18
 
 }  // namespace k5w

@@ -19,7 +19,11 @@ NoHidBackend g_noBackend;
 std::atomic<HidBackend*> g_backend = &g_noBackend;
 }  // namespace
 
-HidBackend& GetHidBackend() { return *g_backend; }
-void SetHidBackend(HidBackend& backend) { g_backend = &backend; }
+HidBackend& GetHidBackend() {
+  return *g_backend;
+}
+void SetHidBackend(HidBackend& backend) {
+  g_backend = &backend;
+}
 
 }  // namespace k5w

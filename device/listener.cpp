@@ -121,7 +121,9 @@ void SetListenerEventSink(std::function<void(const DeviceEvent&)> sink) {
   g_sink = std::move(sink);
 }
 
-int ListenerThreadCount() { return g_threadCount; }
+int ListenerThreadCount() {
+  return g_threadCount;
+}
 
 void RetireListener() {
   std::lock_guard lock(g_listenerMutex);

@@ -105,8 +105,7 @@ void ParseBlock(const ConfigBlock& block, SettingsRecord& record) {
   record.motionSync = in[at::kMotionSync];
   record.preserved0D = in[at::kPreserved0D];
   record.cpiLevelCount = in[at::kCpiLevelCount];
-  std::copy_n(in.begin() + at::kPreserved0F, record.preserved0F.size(),
-              record.preserved0F.begin());
+  std::copy_n(in.begin() + at::kPreserved0F, record.preserved0F.size(), record.preserved0F.begin());
   for (size_t i = 0; i < kCpiLevelCount; ++i) {
     record.cpiLevels[i] = GetLevel(in.subspan(at::kCpiLevels + i * kCpiLevelBytes));
   }
@@ -115,7 +114,9 @@ void ParseBlock(const ConfigBlock& block, SettingsRecord& record) {
   }
 }
 
-void ParseConfigBlock(SettingsRecord& record) { ParseBlock(g_configBlock, record); }
+void ParseConfigBlock(SettingsRecord& record) {
+  ParseBlock(g_configBlock, record);
+}
 
 void SetDefaultSettings(SettingsRecord& record) {
   record.header = 0;
@@ -146,7 +147,9 @@ void SetDefaultSettings(SettingsRecord& record) {
   };
 }
 
-void CopyToApplied() { g_appliedSettings = g_settings; }
+void CopyToApplied() {
+  g_appliedSettings = g_settings;
+}
 
 SensorPayload PackSensorPayload(const SettingsRecord& record) {
   SensorPayload payload{};

@@ -25,10 +25,14 @@ using namespace k5w;
 
 namespace {
 
-constexpr HidError kErrors[] = {hid_error::kOk,         hid_error::kNotReady,
-                                hid_error::kCrc,        hid_error::kWriteFault,
-                                hid_error::kGenFailure, hid_error::kInvalidParameter,
-                                hid_error::kFunctionFailed, hid_error::kDeviceNotConnected};
+constexpr HidError kErrors[] = {hid_error::kOk,
+                                hid_error::kNotReady,
+                                hid_error::kCrc,
+                                hid_error::kWriteFault,
+                                hid_error::kGenFailure,
+                                hid_error::kInvalidParameter,
+                                hid_error::kFunctionFailed,
+                                hid_error::kDeviceNotConnected};
 
 class FuzzedDevice final : public HidDevice {
  public:

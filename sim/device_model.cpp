@@ -135,9 +135,9 @@ Reply HandleReceiverRequest(ReceiverState& receiver, MouseState& mouse,
     }
     default:
       if (!linked) return NewReply(kStatusNoMouse);
-      return HandleMouseRequest(mouse, receiver.behind == Behind::OurMouse ? kWiredProductId
-                                                                           : kForeignProductId,
-                                request);
+      return HandleMouseRequest(
+          mouse, receiver.behind == Behind::OurMouse ? kWiredProductId : kForeignProductId,
+          request);
   }
 }
 

@@ -161,8 +161,8 @@ HidError SimModel::OpenError(Unit unit) const {
 
 HidError SimModel::SetFeature(Unit unit, uint32_t generation, std::span<const uint8_t> report) {
   std::lock_guard lock(mutex_);
-  HidError error = Alive(unit, generation) ? TakeFault(TransferOp::SetFeature)
-                                           : hid_error::kDeviceNotConnected;
+  HidError error =
+      Alive(unit, generation) ? TakeFault(TransferOp::SetFeature) : hid_error::kDeviceNotConnected;
   if (error == hid_error::kOk && (report.size() != kReportSize || report[0] != kCommandReportId)) {
     error = hid_error::kInvalidParameter;
   }
@@ -182,8 +182,8 @@ HidError SimModel::SetFeature(Unit unit, uint32_t generation, std::span<const ui
 
 HidError SimModel::GetFeature(Unit unit, uint32_t generation, std::span<uint8_t> report) {
   std::lock_guard lock(mutex_);
-  HidError error = Alive(unit, generation) ? TakeFault(TransferOp::GetFeature)
-                                           : hid_error::kDeviceNotConnected;
+  HidError error =
+      Alive(unit, generation) ? TakeFault(TransferOp::GetFeature) : hid_error::kDeviceNotConnected;
   const UnitState& state = State(unit);
   if (error == hid_error::kOk &&
       (!state.reply || report.size() != ReplySizeFor(report[0]) || (*state.reply)[0] != report[0] ||

@@ -18,7 +18,8 @@ inline ConfigBlock LoadBlockFixture() {
     if (line.empty() || line[0] == '#') continue;
     std::istringstream fields(line.substr(line.find(':') + 1));
     unsigned value = 0;
-    while (fields >> std::hex >> value && at < block.size()) block[at++] = static_cast<uint8_t>(value);
+    while (fields >> std::hex >> value && at < block.size())
+      block[at++] = static_cast<uint8_t>(value);
   }
   if (at != block.size()) throw std::runtime_error("config_block.hex is not 1024 bytes");
   return block;

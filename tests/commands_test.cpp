@@ -8,8 +8,8 @@
 
 #include "block_fixture.h"
 #include "commands.h"
-#include "device_lock.h"
 #include "device_ids.h"
+#include "device_lock.h"
 #include "sim_fixture.h"
 #include "transport.h"
 
@@ -47,26 +47,88 @@ SettingsRecord FixtureRecord() {
 std::vector<CommandCase> Commands() {
   return {
       {"LinkCheck", [] { return LinkCheck(); }, {0xA1, 0x0F, 0x01, 0x00}, 300, 300, 0xFF, false, 0},
-      {"LinkCheckAlt", [] { return LinkCheckAlt(); }, {0xA1, 0x0F, 0x0F, 0x00}, 300, 300, 0xFF,
-       false, 0},
-      {"GetDongleInfo", [] { return GetDongleInfo(g_info); }, {0xA1, 0x0D, 0x00, 0x00}, 150, 20, 2,
-       true, 0},
-      {"GetMouseInfo", [] { return GetMouseInfo(g_info, 350); }, {0xA1, 0x0E, 0x00, 0x00}, 350, 100,
-       2, true, 0},
-      {"GetBatteryLevel", [] { return GetBatteryLevel(320, g_battery); }, {0xA1, 0xB4, 0x00, 0x00},
-       320, 320, 2, true, 0},
-      {"ReadConfigBlock", [] { return ReadConfigBlock(400); }, {0xA1, 0x12, 0x00, 0x00}, 400, 200, 2,
-       true, 2, kBlockReportSize},
-      {"WriteSensorSettings", [] { return WriteSensorSettings(FixtureRecord(), 500); },
-       {0xA1, 0x14, 0x0F, 0x1C}, 500, 100, 2, true, 0},
-      {"WriteGeneralSettings", [] { return WriteGeneralSettings(FixtureRecord(), 880); },
-       {0xA1, 0x15, 0x0F, 0x0A}, 880, 100, 2, true, 0},
-      {"FactoryReset", [] { return FactoryReset(800); }, {0xA1, 0x13, 0x00, 0x00}, 800, 300, 0xFF,
-       false, 0},
+      {"LinkCheckAlt",
+       [] { return LinkCheckAlt(); },
+       {0xA1, 0x0F, 0x0F, 0x00},
+       300,
+       300,
+       0xFF,
+       false,
+       0},
+      {"GetDongleInfo",
+       [] { return GetDongleInfo(g_info); },
+       {0xA1, 0x0D, 0x00, 0x00},
+       150,
+       20,
+       2,
+       true,
+       0},
+      {"GetMouseInfo",
+       [] { return GetMouseInfo(g_info, 350); },
+       {0xA1, 0x0E, 0x00, 0x00},
+       350,
+       100,
+       2,
+       true,
+       0},
+      {"GetBatteryLevel",
+       [] { return GetBatteryLevel(320, g_battery); },
+       {0xA1, 0xB4, 0x00, 0x00},
+       320,
+       320,
+       2,
+       true,
+       0},
+      {"ReadConfigBlock",
+       [] { return ReadConfigBlock(400); },
+       {0xA1, 0x12, 0x00, 0x00},
+       400,
+       200,
+       2,
+       true,
+       2,
+       kBlockReportSize},
+      {"WriteSensorSettings",
+       [] { return WriteSensorSettings(FixtureRecord(), 500); },
+       {0xA1, 0x14, 0x0F, 0x1C},
+       500,
+       100,
+       2,
+       true,
+       0},
+      {"WriteGeneralSettings",
+       [] { return WriteGeneralSettings(FixtureRecord(), 880); },
+       {0xA1, 0x15, 0x0F, 0x0A},
+       880,
+       100,
+       2,
+       true,
+       0},
+      {"FactoryReset",
+       [] { return FactoryReset(800); },
+       {0xA1, 0x13, 0x00, 0x00},
+       800,
+       300,
+       0xFF,
+       false,
+       0},
       {"PairDongle", [] { return PairDongle(); }, {0xA1, 0x70, 0x00, 0x00}, 300, 50, 2, false, 2},
-      {"PairDefault", [] { return PairDefault(); }, {0xA1, 0x71, 0x00, 0x00}, 300, 200, 2, false, 2},
-      {"GetPairData", [] { return GetPairData(g_pairData); }, {0xA1, 0x72, 0x00, 0x00}, 350, 200, 2,
-       true, 0},
+      {"PairDefault",
+       [] { return PairDefault(); },
+       {0xA1, 0x71, 0x00, 0x00},
+       300,
+       200,
+       2,
+       false,
+       2},
+      {"GetPairData",
+       [] { return GetPairData(g_pairData); },
+       {0xA1, 0x72, 0x00, 0x00},
+       350,
+       200,
+       2,
+       true,
+       0},
   };
 }
 
@@ -132,8 +194,8 @@ TEST_F(CommandsTest, BusyReplyIsReReadWithTheCommandsBusyBaseAndItsStatusReturne
     Reset();
     model_->AnswerBusy(3);
     EXPECT_EQ(c.run(), kStatusBusy) << c.name;
-    EXPECT_EQ(clock_.Sleeps(), (Sleeps{Millis{c.settle}, Millis{c.busyBase + 200},
-                                       Millis{c.busyBase + 400}}))
+    EXPECT_EQ(clock_.Sleeps(),
+              (Sleeps{Millis{c.settle}, Millis{c.busyBase + 200}, Millis{c.busyBase + 400}}))
         << c.name;
   }
 }
@@ -228,16 +290,26 @@ TEST_F(CommandsTest, ButtonMapFailures) {
   const Case cases[] = {
       {"second write fails after chunk 1 was acknowledged",
        [](sim::SimModel& m) { m.FailTransfer(TransferOp::SetFeature, 2, hid_error::kNotReady); },
-       2, 2, {Millis{500}, Millis{100}, Millis{500}}},
+       2,
+       2,
+       {Millis{500}, Millis{100}, Millis{500}}},
       {"first write fails: no retry",
        [](sim::SimModel& m) { m.FailTransfer(TransferOp::SetFeature, 1, hid_error::kNotReady); },
-       2, 1, {Millis{500}}},
+       2,
+       1,
+       {Millis{500}}},
       {"second reply unreadable keeps the first status",
        [](sim::SimModel& m) { m.FailTransfer(TransferOp::GetFeature, 2, hid_error::kGenFailure); },
-       1, 2, {Millis{500}, Millis{100}, Millis{500}, Millis{50}, Millis{100}}},
+       1,
+       2,
+       {Millis{500}, Millis{100}, Millis{500}, Millis{50}, Millis{100}}},
       {"neither reply readable",
-       [](sim::SimModel& m) { m.FailTransfer(TransferOp::GetFeature, 1, hid_error::kGenFailure, 2); },
-       0, 2, {Millis{500}, Millis{50}, Millis{100}, Millis{500}, Millis{50}, Millis{100}}},
+       [](sim::SimModel& m) {
+         m.FailTransfer(TransferOp::GetFeature, 1, hid_error::kGenFailure, 2);
+       },
+       0,
+       2,
+       {Millis{500}, Millis{50}, Millis{100}, Millis{500}, Millis{50}, Millis{100}}},
   };
   for (const Case& c : cases) {
     Reset();

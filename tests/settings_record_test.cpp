@@ -30,10 +30,10 @@ SettingsRecord FixtureRecord() {
   for (uint8_t i = 0; i < 20; ++i) r.preserved0F[i] = static_cast<uint8_t>(0xF0 + i);
   r.cpiLevels = {CpiLevel{0, 400, 400}, CpiLevel{1, 800, 1600}, CpiLevel{0, 26000, 26000},
                  CpiLevel{1, 1625, 75}};
-  r.buttons = {ButtonAssignment{0x00, 0x01, 0, 0, 5},      ButtonAssignment{0x00, 0x04, 0, 0, 0xF1},
-               ButtonAssignment{0x02, 0x05, 6, 0, 12},     ButtonAssignment{0x0C, 0x00, 800, 1600, 25},
-               ButtonAssignment{0x20, 0xCD, 0, 0, 8},      ButtonAssignment{0x09, 0xF1, 0, 0, 8},
-               ButtonAssignment{0x18, 0x96, 1, 0, 8},      ButtonAssignment{0xFF, 0x00, 0, 0, 8}};
+  r.buttons = {ButtonAssignment{0x00, 0x01, 0, 0, 5},  ButtonAssignment{0x00, 0x04, 0, 0, 0xF1},
+               ButtonAssignment{0x02, 0x05, 6, 0, 12}, ButtonAssignment{0x0C, 0x00, 800, 1600, 25},
+               ButtonAssignment{0x20, 0xCD, 0, 0, 8},  ButtonAssignment{0x09, 0xF1, 0, 0, 8},
+               ButtonAssignment{0x18, 0x96, 1, 0, 8},  ButtonAssignment{0xFF, 0x00, 0, 0, 8}};
   return r;
 }
 

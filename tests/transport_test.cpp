@@ -72,7 +72,8 @@ TEST_F(TransportTest, WriteRetriesOnlyRetryableErrorsWithPausesAfterEachRetry) {
     EXPECT_EQ(clock_.Sleeps(), c.sleeps) << c.error;
     const auto writes = Writes();
     ASSERT_EQ(writes.size(), c.attempts) << c.error;
-    for (const auto& bytes : writes) EXPECT_EQ(bytes, writes.front()) << "each attempt sends the same";
+    for (const auto& bytes : writes)
+      EXPECT_EQ(bytes, writes.front()) << "each attempt sends the same";
     model_->ClearFaults();
   }
 }
