@@ -17,6 +17,7 @@
 #include "device_globals.h"
 #include "device_ids.h"
 #include "message_box.h"
+#include "page_input.h"
 #include "qt_print.h"
 #include "settings_record.h"
 #include "sim_fixture.h"
@@ -25,6 +26,9 @@
 
 namespace k5w {
 namespace {
+
+using test::Pick;
+using test::Retype;
 
 // Ids of one level's controls, as the page's template names them.
 struct LevelIds {
@@ -42,26 +46,6 @@ constexpr int kAngleSnapping = 1064;
 constexpr int kRippleControl = 1065;
 constexpr int kDisableLed = 1066;
 constexpr int kXySettings = 1063;
-
-// Replaces a box's text as a user does: click into it, select it all, type over it.
-void Retype(QLineEdit& box, const QString& text) {
-  box.setFocus(Qt::MouseFocusReason);
-  box.selectAll();
-  if (text.isEmpty()) {
-    QTest::keyClick(&box, Qt::Key_Backspace);
-  } else {
-    QTest::keyClicks(&box, text);
-  }
-}
-
-// Picks an entry of a drop-down list with the arrow keys, one user choice per step.
-void Pick(QComboBox& list, int index) {
-  list.setFocus(Qt::MouseFocusReason);
-  for (int step = 0; step <= list.count() && list.currentIndex() != index; ++step) {
-    QTest::keyClick(&list, list.currentIndex() < index ? Qt::Key_Down : Qt::Key_Up);
-  }
-  ASSERT_EQ(list.currentIndex(), index);
-}
 
 // The page on a shown, active host, with both records at their defaults as after start-up.
 class BasicPageTest : public testing::Test {
