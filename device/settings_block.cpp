@@ -195,4 +195,54 @@ void WriteRecordToBlock(const SettingsRecord& record, ConfigBlock& block) {
   PutRecord(block, record);
 }
 
+void ApplySensorPayload(std::span<const uint8_t> payload, ConfigBlock& block) {
+  constexpr size_t kSwitches = at::kMotionSync - at::kPreserved07;  // preserved07 to ripple
+  std::copy_n(payload.begin(), kSwitches, block.begin() + at::kPreserved07);
+  block[at::kCpiLevelCount] = payload[6];
+  block[at::kPreserved0D] = payload[7];
+  std::copy_n(payload.begin() + 8, kCpiLevelCount * kCpiLevelBytes, block.begin() + at::kCpiLevels);
+}
+
+void ApplyGeneralPayload(std::span<const uint8_t> payload, ConfigBlock& block) {
+  constexpr size_t kClickFilterInSlot = 6;
+  block[at::kMotionSync] = payload[0];
+  block[at::kPollingRate] = payload[1];
+  block[at::kFilterFlags] = payload[2];
+  block[at::kPowerSaving] = payload[3];
+  for (size_t slot = kSlotLeft; slot <= kSlotForward; ++slot) {
+    block[at::kButtons + slot * kButtonBytes + kClickFilterInSlot] = payload[4 + slot];
+  }
+  block[at::kDeepSleep] = payload[9];
+}
+
+void ApplyButtonChunk(uint8_t chunk, std::span<const uint8_t> payload, ConfigBlock& block) {
+  constexpr size_t kChunkBytes = kButtonPayloadSize / 2;
+  std::copy_n(payload.begin(), kChunkBytes,
+              block.begin() + at::kButtons + (chunk == 2 ? kChunkBytes : 0));
+}
+
+namespace {
+// Puts `to` into a block, lets the write of `from` change it as the device would, and reads it
+// back, so that a group means the same fields here as in the payloads.
+template <typename Apply>
+void CopyGroup(const SettingsRecord& from, SettingsRecord& to, Apply apply) {
+  ConfigBlock block{};
+  WriteRecordToBlock(to, block);
+  apply(from, block);
+  ParseBlock(block, to);
+}
+}  // namespace
+
+void CopySensorGroup(const SettingsRecord& from, SettingsRecord& to) {
+  CopyGroup(from, to, [](const SettingsRecord& r, ConfigBlock& b) {
+    ApplySensorPayload(PackSensorPayload(r), b);
+  });
+}
+
+void CopyGeneralGroup(const SettingsRecord& from, SettingsRecord& to) {
+  CopyGroup(from, to, [](const SettingsRecord& r, ConfigBlock& b) {
+    ApplyGeneralPayload(PackGeneralPayload(r), b);
+  });
+}
+
 }  // namespace k5w

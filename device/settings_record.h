@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <span>
 
 namespace k5w {
 
@@ -97,6 +98,16 @@ CompareEncoding EncodeForCompare(const SettingsRecord& record);
 
 // Writes every interpreted field of the record into a block in its layout; other bytes stay.
 void WriteRecordToBlock(const SettingsRecord& record, ConfigBlock& block);
+
+// What each write does to the device's block: the fields its payload carries, nothing else.
+// A button chunk (1 or 2) carries slots 0-3 or 4-7.
+void ApplySensorPayload(std::span<const uint8_t> payload, ConfigBlock& block);
+void ApplyGeneralPayload(std::span<const uint8_t> payload, ConfigBlock& block);
+void ApplyButtonChunk(uint8_t chunk, std::span<const uint8_t> payload, ConfigBlock& block);
+
+// Copies into `to` exactly the fields that a write of `from`'s group carries.
+void CopySensorGroup(const SettingsRecord& from, SettingsRecord& to);
+void CopyGeneralGroup(const SettingsRecord& from, SettingsRecord& to);
 
 // Enables "APPLY" exactly while g_settings and g_appliedSettings encode differently. The
 // window installs the function that sets the button; without one the call only compares.

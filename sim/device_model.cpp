@@ -12,20 +12,7 @@ namespace k5w::sim {
 namespace {
 namespace cmd = command_code;
 
-// Block positions the writes touch.
-constexpr size_t kDeepSleepAt = 0x03;
-constexpr size_t kPowerSavingAt = 0x04;
-constexpr size_t kPollingRateAt = 0x05;
-constexpr size_t kFilterFlagsAt = 0x06;
-constexpr size_t kSensorFieldsAt = 0x07;  // preserved07, LED, LOD, angle snapping, ripple
-constexpr size_t kMotionSyncAt = 0x0C;
-constexpr size_t kPreserved0DAt = 0x0D;
-constexpr size_t kLevelCountAt = 0x0E;
-constexpr size_t kLevelsAt = 0x23;
-constexpr size_t kButtonsAt = 0x37;
-constexpr size_t kButtonBytes = 7;
-constexpr size_t kClickFilterInSlot = 6;
-constexpr size_t kButtonChunkBytes = 28;
+constexpr size_t kButtonChunkBytes = kButtonPayloadSize / 2;
 
 Reply NewReply(uint8_t status) {
   Reply reply(kReportSize, 0);
@@ -36,29 +23,6 @@ Reply NewReply(uint8_t status) {
 
 std::span<const uint8_t> Payload(std::span<const uint8_t> request, size_t size) {
   return request.subspan(kPayloadAt, size);
-}
-
-void ApplySensor(ConfigBlock& block, std::span<const uint8_t> p) {
-  std::copy_n(p.begin(), 5, block.begin() + kSensorFieldsAt);
-  block[kLevelCountAt] = p[6];
-  block[kPreserved0DAt] = p[7];
-  std::copy_n(p.begin() + 8, 20, block.begin() + kLevelsAt);
-}
-
-void ApplyGeneral(ConfigBlock& block, std::span<const uint8_t> p) {
-  block[kMotionSyncAt] = p[0];
-  block[kPollingRateAt] = p[1];
-  block[kFilterFlagsAt] = p[2];
-  block[kPowerSavingAt] = p[3];
-  for (size_t slot = 0; slot < 5; ++slot) {
-    block[kButtonsAt + slot * kButtonBytes + kClickFilterInSlot] = p[4 + slot];
-  }
-  block[kDeepSleepAt] = p[9];
-}
-
-void ApplyButtons(ConfigBlock& block, uint8_t chunk, std::span<const uint8_t> p) {
-  const size_t at = kButtonsAt + (chunk == 2 ? kButtonChunkBytes : 0);
-  std::ranges::copy(p, block.begin() + at);
 }
 
 Reply BlockReply(const ConfigBlock& block) {
@@ -96,13 +60,13 @@ Reply HandleMouseRequest(MouseState& mouse, uint16_t productId, std::span<const 
     case cmd::kReadConfigBlock:
       return BlockReply(mouse.block);
     case cmd::kWriteSensorSettings:
-      ApplySensor(mouse.block, Payload(request, kSensorPayloadSize));
+      ApplySensorPayload(Payload(request, kSensorPayloadSize), mouse.block);
       return NewReply(kStatusSuccess);
     case cmd::kWriteGeneralSettings:
-      ApplyGeneral(mouse.block, Payload(request, kGeneralPayloadSize));
+      ApplyGeneralPayload(Payload(request, kGeneralPayloadSize), mouse.block);
       return NewReply(kStatusSuccess);
     case cmd::kWriteButtonMap:
-      ApplyButtons(mouse.block, request[kRequestChunkAt], Payload(request, kButtonChunkBytes));
+      ApplyButtonChunk(request[kRequestChunkAt], Payload(request, kButtonChunkBytes), mouse.block);
       return NewReply(kStatusSuccess);
     case cmd::kFactoryReset:
       mouse.block = FactoryBlock();

@@ -101,6 +101,38 @@ TEST_F(SettingsRecordTest, DefaultsReplaceEveryFieldButPreserved0F) {
   EXPECT_EQ(record.preserved0F, FixtureRecord().preserved0F);
 }
 
+TEST_F(SettingsRecordTest, CopyingAGroupTakesExactlyTheFieldsItsWriteCarries) {
+  const SettingsRecord from = FixtureRecord();
+  SettingsRecord defaults;
+  SetDefaultSettings(defaults);
+
+  SettingsRecord sensor = defaults;
+  CopySensorGroup(from, sensor);
+  SettingsRecord expectedSensor = defaults;
+  expectedSensor.preserved07 = from.preserved07;
+  expectedSensor.liftOffLed = from.liftOffLed;
+  expectedSensor.liftOffDistance = from.liftOffDistance;
+  expectedSensor.angleSnapping = from.angleSnapping;
+  expectedSensor.rippleControl = from.rippleControl;
+  expectedSensor.cpiLevelCount = from.cpiLevelCount;
+  expectedSensor.preserved0D = from.preserved0D;
+  expectedSensor.cpiLevels = from.cpiLevels;
+  EXPECT_EQ(sensor, expectedSensor);
+
+  SettingsRecord general = defaults;
+  CopyGeneralGroup(from, general);
+  SettingsRecord expectedGeneral = defaults;
+  expectedGeneral.motionSync = from.motionSync;
+  expectedGeneral.pollingRate = from.pollingRate;
+  expectedGeneral.filterFlags = from.filterFlags;
+  expectedGeneral.powerSaving = from.powerSaving;
+  expectedGeneral.deepSleep = from.deepSleep;
+  for (size_t slot = kSlotLeft; slot <= kSlotForward; ++slot) {
+    expectedGeneral.buttons[slot].clickFilter = from.buttons[slot].clickFilter;
+  }
+  EXPECT_EQ(general, expectedGeneral);
+}
+
 class ApplyButtonTest : public SettingsRecordTest {
  protected:
   ApplyButtonTest() {
