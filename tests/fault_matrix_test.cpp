@@ -365,7 +365,7 @@ sim::MouseState MouseAt1000Hz() {
 }
 
 std::string StepName(size_t index, const Step& step) {
-  char name[32];
+  char name[64];
   std::snprintf(name, sizeof name, "command %zu (%s 0x%02X)", index + 1,
                 step.unit == kWired ? "wired" : "receiver", step.code);
   return name;
