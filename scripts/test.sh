@@ -10,9 +10,10 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 targets=()
 tests=()
 gui=ON
+bench=OFF
 
 case "${1:-}" in
-  "") sanitize="" build_dir=build build_type=RelWithDebInfo ;;
+  "") sanitize="" build_dir=build build_type=RelWithDebInfo bench=ON ;;
   --sanitize=address,undefined) sanitize=address,undefined build_dir=build-asan build_type=Debug ;;
   --sanitize=thread)
     sanitize=thread build_dir=build-tsan build_type=Debug gui=OFF
@@ -29,6 +30,6 @@ esac
 cd "$root"
 export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp"
 cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE="$build_type" -DK5W_BUILD_TESTS=ON \
-  -DK5W_BUILD_GUI="$gui" -DK5W_SANITIZE="$sanitize"
+  -DK5W_BUILD_GUI="$gui" -DK5W_BUILD_BENCH="$bench" -DK5W_SANITIZE="$sanitize"
 cmake --build "$build_dir" ${targets[@]+--target "${targets[@]}"}
 ctest --test-dir "$build_dir" --output-on-failure -j2 ${tests[@]+"${tests[@]}"}
