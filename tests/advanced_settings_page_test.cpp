@@ -45,28 +45,8 @@ constexpr int kJitter = 1030;
 constexpr int kLeftSpdt = 1062;
 constexpr int kRightSpdt = 1063;
 
-// The page on a shown, active host, with both records at their defaults as after start-up.
-class AdvancedPageTest : public testing::Test {
+class AdvancedPageTest : public test::ShownPage<CSupportDlg> {
  protected:
-  AdvancedPageTest() {
-    ResetDeviceGlobals();
-    SetApplyButtonHandler([this](bool enable) { applyStates.push_back(enable); });
-    {
-      const auto recorder = MessageBoxSeam::Record();
-      page.Create(&host);
-      EXPECT_TRUE(recorder.Texts().isEmpty());
-    }
-    SetDefaultSettings(g_settings);
-    SetDefaultSettings(g_appliedSettings);
-    host.resize(page.size());
-    page.show();
-    host.show();
-    host.activateWindow();
-    EXPECT_TRUE(QTest::qWaitForWindowActive(&host));
-    applyStates.clear();
-  }
-  ~AdvancedPageTest() override { ResetDeviceGlobals(); }
-
   QLineEdit& Box(const FilterIds& f) { return *page.Edit(f.box); }
   QSlider& Slider(const FilterIds& f) { return *page.Slider(f.slider); }
   uint8_t& Stored(const FilterIds& f) { return g_settings.buttons[f.slot].clickFilter; }
@@ -88,10 +68,6 @@ class AdvancedPageTest : public testing::Test {
     EXPECT_EQ(Slider(f).isEnabled(), enabled);
     EXPECT_EQ(Box(f).isEnabled(), enabled);
   }
-
-  QWidget host;
-  CSupportDlg page;
-  std::vector<bool> applyStates;
 };
 
 TEST(AdvancedPageCreationTest, StartsWithFiltersOf8AndSlamclickOnAndWritesTheFilters) {

@@ -47,28 +47,8 @@ constexpr int kRippleControl = 1065;
 constexpr int kDisableLed = 1066;
 constexpr int kXySettings = 1063;
 
-// The page on a shown, active host, with both records at their defaults as after start-up.
-class BasicPageTest : public testing::Test {
+class BasicPageTest : public test::ShownPage<CSensorDlg> {
  protected:
-  BasicPageTest() {
-    ResetDeviceGlobals();
-    SetApplyButtonHandler([this](bool enable) { applyStates.push_back(enable); });
-    {
-      const auto recorder = MessageBoxSeam::Record();
-      page.Create(&host);
-      EXPECT_TRUE(recorder.Texts().isEmpty());
-    }
-    SetDefaultSettings(g_settings);
-    SetDefaultSettings(g_appliedSettings);
-    host.resize(page.size());
-    page.show();
-    host.show();
-    host.activateWindow();
-    EXPECT_TRUE(QTest::qWaitForWindowActive(&host));
-    applyStates.clear();
-  }
-  ~BasicPageTest() override { ResetDeviceGlobals(); }
-
   QLineEdit& Box(int id) { return *page.Edit(id); }
   QSlider& Slider(int id) { return *page.Slider(id); }
   CpiLevel& Level(size_t i) { return g_settings.cpiLevels[i]; }
@@ -80,10 +60,6 @@ class BasicPageTest : public testing::Test {
     change(g_settings);
     page.LoadFromSettings();
   }
-
-  QWidget host;
-  CSensorDlg page;
-  std::vector<bool> applyStates;
 };
 
 TEST(BasicPageCreationTest, StartsWithTheInitialLevelsAndWritesThemIntoTheRecord) {

@@ -6,6 +6,13 @@
 #include <QLineEdit>
 #include <QString>
 #include <QTest>
+#include <QWidget>
+
+#include <vector>
+
+#include "device_globals.h"
+#include "message_box.h"
+#include "settings_record.h"
 
 namespace k5w::test {
 
@@ -28,5 +35,34 @@ inline void Pick(QComboBox& list, int index) {
   }
   ASSERT_EQ(list.currentIndex(), index);
 }
+
+// A page on a shown, active host, with both records at their defaults as after start-up;
+// applyStates records what the page asks of "APPLY".
+template <typename Page>
+class ShownPage : public testing::Test {
+ protected:
+  ShownPage() {
+    ResetDeviceGlobals();
+    SetApplyButtonHandler([this](bool enable) { applyStates.push_back(enable); });
+    {
+      const auto recorder = MessageBoxSeam::Record();
+      page.Create(&host);
+      EXPECT_TRUE(recorder.Texts().isEmpty());
+    }
+    SetDefaultSettings(g_settings);
+    SetDefaultSettings(g_appliedSettings);
+    host.resize(page.size());
+    page.show();
+    host.show();
+    host.activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&host));
+    applyStates.clear();
+  }
+  ~ShownPage() override { ResetDeviceGlobals(); }
+
+  QWidget host;
+  Page page;
+  std::vector<bool> applyStates;
+};
 
 }  // namespace k5w::test
