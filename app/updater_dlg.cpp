@@ -184,15 +184,11 @@ void CUpdaterDlg::OnLButtonDown(const QPoint&) {
   if (windowHandle() != nullptr) windowHandle()->startSystemMove();
 }
 
+// Escape takes the dialog's own path: from the window's own controls it reaches OnCancel and
+// closes the window, while a page takes it as its own Cancel, which does nothing.
 bool CUpdaterDlg::PreTranslateKey(QKeyEvent& event) {
   const int key = event.key();
-  if (key == Qt::Key_Return || key == Qt::Key_Enter) return true;
-  // Escape closes the window from wherever the focus is, a page's control included.
-  if (key == Qt::Key_Escape) {
-    OnCancel();
-    return true;
-  }
-  return false;
+  return key == Qt::Key_Return || key == Qt::Key_Enter;
 }
 
 void CUpdaterDlg::closeEvent(QCloseEvent* event) {

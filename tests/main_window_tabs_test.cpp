@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QTabBar>
 #include <QWheelEvent>
 
@@ -11,6 +12,7 @@
 #include "firmware_updater.h"
 #include "main_window_fixture.h"
 #include "qt_print.h"
+#include "settings_record.h"
 
 namespace k5w {
 namespace {
@@ -159,17 +161,62 @@ TEST_F(MainWindowTabsTest, EnterNeverClosesOrClicksWhileEscapeAndTheCloseBoxClos
   EXPECT_FALSE(Window().isVisible());
 }
 
-TEST_F(MainWindowTabsTest, EscapeInsideAPageClosesTheWindow) {
+// Escape inside a page is that page's Cancel, which does nothing: the window stays, the page
+// stays shown and what the user typed stays in the box and in the record.
+struct EscapeCase {
+  const char* name;
+  int tab;
+  int control;  // on the page; focused, and typed into where text is given
+  const char* text;
+  bool (*edited)();
+};
+
+class EscapeInsideAPageTest : public MainWindowTabsTest,
+                              public testing::WithParamInterface<EscapeCase> {};
+
+TEST_P(EscapeInsideAPageTest, KeepsTheWindowThePageAndTheEdit) {
+  const EscapeCase& c = GetParam();
   PlugWired();
   PlugReceiver();
   StartShown();
-  Window().ShowPairingPage();
-  ASSERT_EQ(QApplication::focusWidget(), PairDongle());
+  Tabs()->setCurrentIndex(c.tab);
+  auto* page = static_cast<CDialog*>(Tabs()->widget(c.tab));
+  QWidget* control = page->Control(c.control);
+  control->setFocus(Qt::MouseFocusReason);
+  if (c.text != nullptr) {
+    auto* box = page->Edit(c.control);
+    box->selectAll();
+    QTest::keyClicks(box, c.text);
+  }
+  ClearRecords();
 
-  QTest::keyClick(PairDongle(), Qt::Key_Escape);
+  QTest::keyClick(control, Qt::Key_Escape);
 
-  EXPECT_FALSE(Window().isVisible());
+  EXPECT_TRUE(Window().isVisible());
+  EXPECT_EQ(Tabs()->currentIndex(), c.tab);
+  EXPECT_EQ(VisiblePages(), std::vector<int>{c.tab});
+  EXPECT_EQ(QApplication::focusWidget(), control);
+  if (c.text != nullptr) {
+    EXPECT_EQ(page->Edit(c.control)->text(), c.text);
+  }
+  EXPECT_TRUE(c.edited());
+  EXPECT_EQ(Enabled(kApplyButton), c.text != nullptr);
+  EXPECT_TRUE(Commands().empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Pages, EscapeInsideAPageTest,
+    testing::Values(EscapeCase{"BasicCpiBox", kBasicTab, 1020, "8000",
+                               [] { return g_settings.cpiLevels[0].cpiX == 8000; }},
+                    EscapeCase{"AdvancedFilterBox", kAdvancedTab, 1070, "12",
+                               [] { return g_settings.buttons[kSlotMiddle].clickFilter == 12; }},
+                    EscapeCase{"PowerSavingBox", kPowerTab, 1017, "30",
+                               [] { return (g_settings.powerSaving & kMinutesMask) == 30; }},
+                    EscapeCase{"ButtonMappingRow", kButtonMappingTab, 1040, nullptr,
+                               [] { return g_settings == g_appliedSettings; }},
+                    EscapeCase{"PairDongle", kPairingTab, 1025, nullptr,
+                               [] { return g_settings == g_appliedSettings; }}),
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(MainWindowTabsTest, CloseRequestFromAnotherProgramClosesTheWindow) {
   StartShown();
