@@ -32,14 +32,19 @@ class CDataExchange {
   // An edit box as an unsigned decimal number, optionally limited to a range.
   void Text(int id, uint32_t& value, std::optional<Range> range = std::nullopt);
   void Text(int id, uint8_t& value, std::optional<Range> range = std::nullopt);
+  // An edit box as an unsigned decimal number where a number above limit reads as limit: only
+  // a box that holds no number is refused.
+  void SaturatedText(int id, uint32_t& value, uint32_t limit);
   // A check box as 0 (clear) or 1 (ticked).
   void Check(int id, int& value);
 
  private:
+  enum class TooLarge { kRefused, kReadsAsLimit };
+
   // Reads a box into value (write-out: shows it) after the range check; parseMessage is shown
-  // for text that is not a number up to limit.
-  void Number(int id, uint32_t& value, uint32_t limit, const QString& parseMessage,
-              std::optional<Range> range);
+  // for text that is not a number, and for a number above limit unless that reads as limit.
+  void Number(int id, uint32_t& value, uint32_t limit, TooLarge tooLarge,
+              const QString& parseMessage, std::optional<Range> range);
   void Fail(QLineEdit& edit, const QString& message);
 
   CDialog& m_dialog;

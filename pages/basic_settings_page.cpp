@@ -114,12 +114,14 @@ void CSensorDlg::OnInitDialog() {
   WriteOut();
 }
 
+// Out-of-range numbers are never refused: one too large reads as the largest, which rounds to
+// the largest CPI like any value above it.
 void CSensorDlg::DoDataExchange(CDataExchange& dx) {
   for (size_t level = 0; level < kCpiLevelCount; ++level) {
-    dx.Text(kLevels[level].xBox, m_levelX[level]);
+    dx.SaturatedText(kLevels[level].xBox, m_levelX[level], kBoxNumberLimit);
   }
   for (size_t level = 0; level < kCpiLevelCount; ++level) {
-    dx.Text(kLevels[level].yBox, m_levelY[level]);
+    dx.SaturatedText(kLevels[level].yBox, m_levelY[level], kBoxNumberLimit);
   }
   dx.Check(kXySettingsBox, m_xyMode);
 }

@@ -129,9 +129,15 @@ TEST_F(BasicPageTest, CommittedValuesAreRoundedIntoRangeOnTheGrid) {
     QString typed;
     QString shown;
     int position;
-  } cases[] = {
-      {"1625", "1650", 33}, {"1624", "1600", 32},    {"74", "50", 1}, {"75", "100", 2},
-      {"0", "50", 1},       {"30000", "26000", 520}, {"", "50", 1},   {"3000000000", "26000", 520}};
+  } cases[] = {{"1625", "1650", 33},
+               {"1624", "1600", 32},
+               {"74", "50", 1},
+               {"75", "100", 2},
+               {"0", "50", 1},
+               {"30000", "26000", 520},
+               {"", "50", 1},
+               {"3000000000", "26000", 520},
+               {"9999999999", "26000", 520}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.typed.toStdString());
     QLineEdit& box = Box(kLevel[0].xBox);

@@ -94,8 +94,13 @@ TEST_F(DataExchangeTest, ReadBackStopsAtTheFirstBoxThatDoesNotParse) {
   EXPECT_EQ(x, 1200u);
 }
 
+// How a box is bound: to an unsigned byte, to an unsigned 32-bit value, or to one where a
+// number above kSaturationLimit reads as that limit.
+enum class Binding { kByte, kU32, kSaturated };
+constexpr uint32_t kSaturationLimit = 2147483647;
+
 struct NumberCase {
-  bool byte;  // bound to an unsigned byte, else to an unsigned 32-bit value
+  Binding binding;
   QString text;
   std::optional<CDataExchange::Range> range;
   QString message;  // empty: the box reads back as value
@@ -103,35 +108,47 @@ struct NumberCase {
 };
 
 TEST(DataExchangeMessagesTest, EachBindingReportsItsOwnMessage) {
+  using enum Binding;
   const NumberCase cases[] = {
-      {false, "", {}, "Enter a positive integer.", 0},
-      {false, "0", {}, "", 0},
-      {false, "0", CDataExchange::Range{1, 120}, "Enter an integer between 1 and 120.", 0},
-      {false, "121", CDataExchange::Range{1, 120}, "Enter an integer between 1 and 120.", 0},
-      {false, "120", CDataExchange::Range{1, 120}, "", 120},
-      {true, "", {}, "Enter an integer between 0 and 255.", 0},
-      {true, "256", {}, "Enter an integer between 0 and 255.", 0},
-      {true, "255", {}, "", 255},
-      {true, "26", CDataExchange::Range{0, 25}, "Enter an integer between 0 and 25.", 0},
-      {true, "300", CDataExchange::Range{0, 25}, "Enter an integer between 0 and 255.", 0},
-      {true, "25", CDataExchange::Range{0, 25}, "", 25},
+      {kU32, "", {}, "Enter a positive integer.", 0},
+      {kU32, "0", {}, "", 0},
+      {kU32, "0", CDataExchange::Range{1, 120}, "Enter an integer between 1 and 120.", 0},
+      {kU32, "121", CDataExchange::Range{1, 120}, "Enter an integer between 1 and 120.", 0},
+      {kU32, "120", CDataExchange::Range{1, 120}, "", 120},
+      {kByte, "", {}, "Enter an integer between 0 and 255.", 0},
+      {kByte, "256", {}, "Enter an integer between 0 and 255.", 0},
+      {kByte, "255", {}, "", 255},
+      {kByte, "26", CDataExchange::Range{0, 25}, "Enter an integer between 0 and 25.", 0},
+      {kByte, "300", CDataExchange::Range{0, 25}, "Enter an integer between 0 and 255.", 0},
+      {kByte, "25", CDataExchange::Range{0, 25}, "", 25},
+      {kSaturated, "", {}, "Enter a positive integer.", 0},
+      {kSaturated, "1620", {}, "", 1620},
+      {kSaturated, "2147483647", {}, "", kSaturationLimit},
+      {kSaturated, "2147483648", {}, "", kSaturationLimit},
+      {kSaturated, "99999999999999999999", {}, "", kSaturationLimit},
   };
   for (const NumberCase& c : cases) {
-    SCOPED_TRACE(testing::Message() << (c.byte ? "byte " : "u32 ") << c.text.toStdString());
+    SCOPED_TRACE(testing::Message() << static_cast<int>(c.binding) << " " << c.text.toStdString());
     BoundDialog dialog;
     uint32_t wide = 99;
     uint8_t narrow = 99;
     dialog.exchange = [&](CDataExchange& dx) {
-      if (c.byte) {
-        dx.Text(1078, narrow, c.range);
-      } else {
-        dx.Text(1078, wide, c.range);
+      switch (c.binding) {
+        case kByte:
+          dx.Text(1078, narrow, c.range);
+          break;
+        case kU32:
+          dx.Text(1078, wide, c.range);
+          break;
+        case kSaturated:
+          dx.SaturatedText(1078, wide, kSaturationLimit);
+          break;
       }
     };
     dialog.Edit(1078)->setText(c.text);
     const auto recorder = MessageBoxSeam::Record();
     const bool ok = dialog.UpdateData(true);
-    const uint32_t value = c.byte ? narrow : wide;
+    const uint32_t value = c.binding == kByte ? narrow : wide;
     if (c.message.isEmpty()) {
       EXPECT_TRUE(ok);
       EXPECT_TRUE(recorder.Texts().isEmpty());
