@@ -33,17 +33,13 @@ const HandlerPauses& PausesFor(Connection state) {
   return kHandlerPauses.back();
 }
 
-// What "APPLY" sends on each tab, and the fields that then count as applied. The Pairing tab
-// sends nothing.
-struct TabWrite {
-  CommandStatus (*write)(const SettingsRecord& record, uint16_t delay);
-  void (*markApplied)();
-};
-constexpr std::array kTabWrites = {
-    TabWrite{WriteSensorSettings, MarkSensorGroupApplied},    // Basic
-    TabWrite{WriteGeneralSettings, MarkGeneralGroupApplied},  // Advanced
-    TabWrite{WriteButtonMap, MarkButtonGroupApplied},         // Button Mapping
-    TabWrite{WriteGeneralSettings, MarkGeneralGroupApplied},  // Power
+// What "APPLY" sends on each tab; the Pairing tab sends nothing.
+using GroupWrite = bool (*)(uint16_t delay);
+constexpr std::array<GroupWrite, 4> kTabWrites = {
+    WriteSensorGroup,   // Basic
+    WriteGeneralGroup,  // Advanced
+    WriteButtonGroup,   // Button Mapping
+    WriteGeneralGroup,  // Power
 };
 
 // While pairing has left the receiver open beside the cable, the wired mouse is found again.
@@ -80,11 +76,8 @@ void CUpdaterDlg::OnApply() {
   if (ConnectionState == Connection::NoDevice) return;
   const int tab = m_tabs->currentIndex();
   if (tab < 0 || tab >= static_cast<int>(kTabWrites.size())) return;
-  const TabWrite& tabWrite = kTabWrites[static_cast<size_t>(tab)];
   // Only what the mouse confirmed counts as applied; every other edit keeps "APPLY" enabled.
-  if (tabWrite.write(g_settings, pauses.apply) != kStatusSuccess) return;
-  tabWrite.markApplied();
-  RefreshApplyButton();
+  if (kTabWrites[static_cast<size_t>(tab)](pauses.apply)) RefreshApplyButton();
 }
 
 void CUpdaterDlg::OnFactoryReset() {

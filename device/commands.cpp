@@ -28,7 +28,6 @@ constexpr CommandStatus kReadFailed = 0;
 // WriteButtonMap waits this long after reading each chunk's reply.
 constexpr Millis kButtonMapChunkPause{100};
 constexpr uint16_t kButtonMapBusyBase = 100;
-constexpr uint8_t kButtonMapChunks = 2;
 
 void Sleep(uint16_t ms) {
   GetClock().Sleep(Millis{ms});
@@ -125,6 +124,12 @@ CommandStatus WriteGeneralSettings(const SettingsRecord& record, uint16_t delay)
 }
 
 CommandStatus WriteButtonMap(const SettingsRecord& record, uint16_t delay) {
+  ButtonMapChunkStatus chunks{};
+  return WriteButtonMap(record, delay, chunks);
+}
+
+CommandStatus WriteButtonMap(const SettingsRecord& record, uint16_t delay,
+                             ButtonMapChunkStatus& chunks) {
   CCriticalSectionAutoLock lock(&g_deviceLock);
   const ButtonPayload packed = PackButtonPayload(record);
   constexpr size_t kChunkSize = kButtonPayloadSize / kButtonMapChunks;
@@ -135,18 +140,21 @@ CommandStatus WriteButtonMap(const SettingsRecord& record, uint16_t delay) {
                           kWriteFailed,
                           kReadFailed,
                           false};
+  chunks.fill(kWriteFailed);
   CommandStatus result = kReadFailed;
-  for (uint8_t chunk = 1; chunk <= kButtonMapChunks; ++chunk) {
+  for (size_t chunk = 0; chunk < kButtonMapChunks; ++chunk) {
     Report request =
-        BuildRequest(exchange, std::span(packed).subspan((chunk - 1) * kChunkSize, kChunkSize));
-    request[kRequestChunkAt] = chunk;
+        BuildRequest(exchange, std::span(packed).subspan(chunk * kChunkSize, kChunkSize));
+    request[kRequestChunkAt] = static_cast<uint8_t>(chunk + 1);
     // One attempt only: a chunk is never repeated.
     const bool written = WriteFeatureOnce(request);
     Sleep(delay);
     if (!written) return kWriteFailed;
     Report reply{};
     reply[0] = kCommandReportId;
-    if (ReadFeature(kButtonMapBusyBase, reply)) result = reply[1];
+    const bool read = ReadFeature(kButtonMapBusyBase, reply);
+    chunks[chunk] = read ? reply[1] : kReadFailed;
+    if (read) result = reply[1];
     GetClock().Sleep(kButtonMapChunkPause);
   }
   return result;

@@ -52,7 +52,15 @@ CommandStatus GetBatteryLevel(uint16_t delay, uint8_t& level);
 CommandStatus ReadConfigBlock(uint16_t delay);
 CommandStatus WriteSensorSettings(const SettingsRecord& record, uint16_t delay);
 CommandStatus WriteGeneralSettings(const SettingsRecord& record, uint16_t delay);
+// Returns the status of the last chunk whose reply was read, 0 when neither could be read.
 CommandStatus WriteButtonMap(const SettingsRecord& record, uint16_t delay);
+// The same write, also giving each chunk's own status: its reply's status byte, 0 when its
+// reply could not be read, 2 when its write failed or it was never sent. Chunk 1 carries slots
+// 0-3, chunk 2 slots 4-7.
+inline constexpr size_t kButtonMapChunks = 2;
+using ButtonMapChunkStatus = std::array<CommandStatus, kButtonMapChunks>;
+CommandStatus WriteButtonMap(const SettingsRecord& record, uint16_t delay,
+                             ButtonMapChunkStatus& chunks);
 CommandStatus FactoryReset(uint16_t delay);
 CommandStatus PairDongle();
 CommandStatus PairDefault();

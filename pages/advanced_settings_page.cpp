@@ -133,9 +133,11 @@ void CSupportDlg::LoadPollingRate() {
   if (ConnectionState == Connection::Wired) {
     list.setCurrentIndex(PollingIndexOf(kPollingRate1000));
     list.setEnabled(false);
+    m_cableRateShown = true;
   } else if (ConnectionState == Connection::Wireless) {
     list.setEnabled(true);
     list.setCurrentIndex(PollingIndexOf(g_settings.pollingRate));
+    m_cableRateShown = false;
   }
 }
 
@@ -158,7 +160,9 @@ void CSupportDlg::StoreToSettings() {
   g_settings.motionSync = CheckBox(kMotionSyncBox)->isChecked() ? 1 : 0;
   g_settings.filterFlags =
       FilterFlagsOf(CheckBox(kSlamclickBox)->isChecked(), CheckBox(kJitterBox)->isChecked());
-  g_settings.pollingRate = PollingCodeAt(Combo(kPollingList)->currentIndex());
+  // The cable's fixed rate is no choice of the user: the stored wireless rate stays.
+  if (!m_cableRateShown)
+    g_settings.pollingRate = PollingCodeAt(Combo(kPollingList)->currentIndex());
   for (size_t filter = 0; filter < kFilterCount; ++filter) {
     const auto position = static_cast<uint8_t>(Slider(kFilters[filter].slider)->value());
     const int list = kFilters[filter].spdtList;

@@ -13,7 +13,8 @@ namespace k5w {
 //
 // Every edit goes into g_settings at once. A filter box is clamped to 0..25 and rewritten as
 // soon as its text changes; an emptied box waits until it is committed (focus change, click on
-// the page, Enter), which makes it 0.
+// the page, Enter), which makes it 0. On a cable the polling rate cannot be changed, and the page
+// keeps the stored one for the receiver.
 class CSupportDlg : public CDialog {
   Q_OBJECT
 
@@ -51,6 +52,8 @@ class CSupportDlg : public CDialog {
   // Left, Right, Middle, Forward, Back.
   std::array<uint8_t, kFilterCount> m_clickFilter{8, 8, 8, 8, 8};
   int m_motionSync = 0;
+  // Loaded on a cable: the polling list shows the cable's fixed 1000Hz, not the stored rate.
+  bool m_cableRateShown = false;
 };
 
 }  // namespace k5w

@@ -170,7 +170,14 @@ HidError SimModel::SetFeature(Unit unit, uint32_t generation, std::span<const ui
   if (error != hid_error::kOk) return error;
   const uint8_t command = report[1];
   UnitState& state = State(unit);
+  // A refused request is answered as usual, but the devices keep the state they had.
+  const MouseState mouseBefore = mouse_;
+  const ReceiverState receiverBefore = receiver_;
   state.reply = Answer(unit, report);
+  if (Refuses(command)) {
+    mouse_ = mouseBefore;
+    receiver_ = receiverBefore;
+  }
   ApplyStatusOverride(command, *state.reply);
   state.readyAt = clock_.Now() + ProcessingTime(command);
   if (unplugAfter_ == command) {
@@ -257,6 +264,11 @@ HidError SimModel::TakeFault(TransferOp op) {
 Reply SimModel::Answer(Unit unit, std::span<const uint8_t> request) {
   if (unit == Unit::Receiver) return HandleReceiverRequest(receiver_, mouse_, request);
   return HandleMouseRequest(mouse_, kWiredProductId, request);
+}
+
+bool SimModel::Refuses(uint8_t command) const {
+  auto it = statusOverrides_.find(command);
+  return it != statusOverrides_.end() && it->second.first != kStatusSuccess;
 }
 
 void SimModel::ApplyStatusOverride(uint8_t command, Reply& reply) {

@@ -51,6 +51,8 @@ class SimModel {
   void FailTransfer(TransferOp op, int nth, HidError error, int count = 1);
   void AnswerBusy(int times);
   void UnplugAfterWrite(uint8_t command);
+  // The device answers the command with this status; any status but 1 is a refusal, and a
+  // refused request changes nothing on the device.
   void OverrideStatus(uint8_t command, uint8_t status, int times = -1);  // -1: until cleared
   void FailOpen(Unit unit, HidError error);
   void ClearFaults();
@@ -101,6 +103,7 @@ class SimModel {
   bool Alive(Unit unit, uint32_t generation) const;
   HidError TakeFault(TransferOp op);
   Reply Answer(Unit unit, std::span<const uint8_t> request);
+  bool Refuses(uint8_t command) const;
   void ApplyStatusOverride(uint8_t command, Reply& reply);
   void UnplugLocked(Unit unit);
   void Broadcast(Unit unit, Collection collection, std::vector<uint8_t> report);

@@ -222,9 +222,14 @@ TEST_F(AdvancedPageTest, PollingListFollowsTheConnection) {
     bool enabled;
     uint8_t stored;
   } cases[] = {
-      {Connection::Wired, 2, "1000Hz", false, 8},      {Connection::Wireless, 4, "2000Hz", true, 4},
-      {Connection::Wireless, 2, "4000Hz", true, 2},    {Connection::Wireless, 8, "1000Hz", true, 8},
-      {Connection::Wireless, 0x24, "4000Hz", true, 2}, {Connection::NoDevice, 8, "4000Hz", true, 2},
+      // On a cable the list shows the cable's rate; the stored byte stays for the receiver.
+      {Connection::Wired, 2, "1000Hz", false, 2},
+      {Connection::Wired, 0x24, "1000Hz", false, 0x24},
+      {Connection::Wireless, 4, "2000Hz", true, 4},
+      {Connection::Wireless, 2, "4000Hz", true, 2},
+      {Connection::Wireless, 8, "1000Hz", true, 8},
+      {Connection::Wireless, 0x24, "4000Hz", true, 2},
+      {Connection::NoDevice, 8, "4000Hz", true, 2},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.pollingRate);

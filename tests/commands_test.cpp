@@ -284,6 +284,7 @@ TEST_F(CommandsTest, ButtonMapFailures) {
     std::string name;
     std::function<void(sim::SimModel&)> arm;
     CommandStatus status;
+    ButtonMapChunkStatus chunks;
     size_t writes;
     Sleeps sleeps;
   };
@@ -291,16 +292,19 @@ TEST_F(CommandsTest, ButtonMapFailures) {
       {"second write fails after chunk 1 was acknowledged",
        [](sim::SimModel& m) { m.FailTransfer(TransferOp::SetFeature, 2, hid_error::kNotReady); },
        2,
+       {1, 2},
        2,
        {Millis{500}, Millis{100}, Millis{500}}},
-      {"first write fails: no retry",
+      {"first write fails: no retry, and chunk 2 is never sent",
        [](sim::SimModel& m) { m.FailTransfer(TransferOp::SetFeature, 1, hid_error::kNotReady); },
        2,
+       {2, 2},
        1,
        {Millis{500}}},
       {"second reply unreadable keeps the first status",
        [](sim::SimModel& m) { m.FailTransfer(TransferOp::GetFeature, 2, hid_error::kGenFailure); },
        1,
+       {1, 0},
        2,
        {Millis{500}, Millis{100}, Millis{500}, Millis{50}, Millis{100}}},
       {"neither reply readable",
@@ -308,13 +312,22 @@ TEST_F(CommandsTest, ButtonMapFailures) {
          m.FailTransfer(TransferOp::GetFeature, 1, hid_error::kGenFailure, 2);
        },
        0,
+       {0, 0},
        2,
        {Millis{500}, Millis{50}, Millis{100}, Millis{500}, Millis{50}, Millis{100}}},
+      {"chunk 1 refused, chunk 2 confirmed: the result is the last chunk's",
+       [](sim::SimModel& m) { m.OverrideStatus(cmd::kWriteButtonMap, 0x04, 1); },
+       1,
+       {0x04, 1},
+       2,
+       {Millis{500}, Millis{100}, Millis{500}, Millis{100}}},
   };
   for (const Case& c : cases) {
     Reset();
     c.arm(*model_);
-    EXPECT_EQ(WriteButtonMap(FixtureRecord(), 500), c.status) << c.name;
+    ButtonMapChunkStatus chunks{};
+    EXPECT_EQ(WriteButtonMap(FixtureRecord(), 500, chunks), c.status) << c.name;
+    EXPECT_EQ(chunks, c.chunks) << c.name;
     EXPECT_EQ(Transfers(TransferOp::SetFeature).size(), c.writes) << c.name;
     EXPECT_EQ(clock_.Sleeps(), c.sleeps) << c.name;
   }

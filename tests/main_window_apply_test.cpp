@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
+#include <QComboBox>
+
 #include "commands.h"
 #include "device_ids.h"
 #include "main_window_fixture.h"
@@ -144,6 +147,84 @@ TEST_F(MainWindowApplyTest, EditsThatDidNotReachTheMouseKeepApplyEnabled) {
   Window().OnApply();
   EXPECT_EQ(g_appliedSettings, before);
 }
+
+// The mouse answers each chunk of the button map on its own; a refused chunk leaves its four
+// slots unapplied on the mouse and in the window, whichever chunk it is.
+TEST_F(MainWindowApplyTest, ARefusedChunkOfTheButtonMapStaysUnapplied) {
+  Connect(Connection::Wired);
+  Tabs()->setCurrentIndex(kButtonMappingTab);
+  const SettingsRecord before = g_appliedSettings;
+  g_settings.buttons[kSlotMiddle].param1 = 0x1111;   // chunk 1
+  g_settings.buttons[kSlotWheelUp].param1 = 0x2222;  // chunk 2
+  RefreshApplyButton();
+  auto held = [this] {
+    SettingsRecord record;
+    ParseBlock(model_->Mouse().block, record);
+    return record;
+  };
+
+  model_->OverrideStatus(cmd::kWriteButtonMap, 0x04, 1);  // chunk 1 refused
+  Window().OnApply();
+  EXPECT_EQ(g_appliedSettings.buttons[kSlotMiddle], before.buttons[kSlotMiddle]);
+  EXPECT_EQ(g_appliedSettings.buttons[kSlotWheelUp].param1, 0x2222);
+  EXPECT_EQ(held().buttons, g_appliedSettings.buttons);
+  EXPECT_TRUE(Enabled(kApplyButton));
+
+  Window().OnApply();
+  EXPECT_EQ(g_appliedSettings, g_settings);
+  EXPECT_EQ(held().buttons, g_settings.buttons);
+  EXPECT_FALSE(Enabled(kApplyButton));
+}
+
+// On the cable the polling list shows "1000Hz" and cannot be changed; the rate stored for the
+// receiver survives every Apply, and each confirmed Apply leaves "APPLY" dark.
+struct CableApplyCase {
+  const char* name;
+  int tab;
+  int control;  // a check box of the tab's page
+};
+
+class CableApplyTest : public MainWindowApplyTest,
+                       public testing::WithParamInterface<CableApplyCase> {};
+
+TEST_P(CableApplyTest, KeepsTheStoredWirelessRateAndDarkensApply) {
+  constexpr uint8_t kStoredRate = 0x20 | kPollingRate2000;  // with a sensor power mode
+  sim::MouseState mouse;
+  SettingsRecord stored;
+  ParseBlock(mouse.block, stored);
+  stored.pollingRate = kStoredRate;
+  WriteRecordToBlock(stored, mouse.block);
+  model_->SetMouse(mouse);
+  Connect(Connection::Wired);
+  Window().show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&Window()));
+  QComboBox& pollingList = *Window().AdvancedPage().Combo(1061);
+  EXPECT_EQ(pollingList.currentText(), "1000Hz");
+  EXPECT_FALSE(pollingList.isEnabled());
+
+  const CableApplyCase& c = GetParam();
+  Tabs()->setCurrentIndex(c.tab);
+  auto* page = static_cast<CDialog*>(Tabs()->widget(c.tab));
+  QTest::mouseClick(page->CheckBox(c.control), Qt::LeftButton);
+  ASSERT_TRUE(Enabled(kApplyButton));
+  Window().OnApply();
+
+  EXPECT_FALSE(Enabled(kApplyButton));
+  EXPECT_EQ(g_settings.pollingRate, kStoredRate);
+  EXPECT_EQ(g_appliedSettings, g_settings);
+  SettingsRecord held;
+  ParseBlock(model_->Mouse().block, held);
+  EXPECT_EQ(held.pollingRate, kStoredRate);
+  EXPECT_EQ(pollingList.currentText(), "1000Hz");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tabs, CableApplyTest,
+    testing::Values(CableApplyCase{"Basic", kBasicTab, 1064},                  // Angle Snapping
+                    CableApplyCase{"Advanced", kAdvancedTab, 1028},            // Motion Sync
+                    CableApplyCase{"ButtonMapping", kButtonMappingTab, 1028},  // left-handed
+                    CableApplyCase{"Power", kPowerTab, 1029}),                 // deep sleep
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(MainWindowApplyTest, ApplyWithoutAnyDeviceSendsNothingAndAppliesNothing) {
   Connect(Connection::NoDevice);

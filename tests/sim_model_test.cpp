@@ -86,6 +86,50 @@ TEST_F(SimModelTest, EachWriteChangesItsGroupOnlyAndFactoryResetRestoresAll) {
   EXPECT_EQ(model_->Mouse().block, sim::FactoryBlock());
 }
 
+// A device that answers a request with any status but 1 has not carried it out.
+TEST_F(SimModelTest, ARefusedRequestChangesNothingOnTheDevice) {
+  PlugWired();
+  PlugReceiver();
+  sim::MouseState edited;
+  edited.block = test::LoadBlockFixture();
+  SettingsRecord factory;
+  ParseBlock(sim::FactoryBlock(), factory);
+  struct Case {
+    const char* name;
+    uint16_t productId;
+    uint8_t command;
+    CommandStatus (*send)(const SettingsRecord& record);
+  };
+  const Case cases[] = {
+      {"WriteSensorSettings", kWiredProductId, cmd::kWriteSensorSettings,
+       [](const SettingsRecord& r) { return WriteSensorSettings(r, 500); }},
+      {"WriteGeneralSettings", kWiredProductId, cmd::kWriteGeneralSettings,
+       [](const SettingsRecord& r) { return WriteGeneralSettings(r, 500); }},
+      {"WriteButtonMap", kWiredProductId, cmd::kWriteButtonMap,
+       [](const SettingsRecord& r) { return WriteButtonMap(r, 500); }},
+      {"FactoryReset", kWiredProductId, cmd::kFactoryReset,
+       [](const SettingsRecord&) { return FactoryReset(800); }},
+      {"PairDongle", kReceiverProductId, cmd::kPairDongle,
+       [](const SettingsRecord&) { return PairDongle(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    model_->SetMouse(edited);
+    model_->SetReceiver({});
+    ASSERT_TRUE(OpenDevice(kVendorId, c.productId));
+    model_->OverrideStatus(c.command, 0x04);
+    EXPECT_EQ(c.send(factory), 0x04);
+    EXPECT_EQ(model_->Mouse().block, edited.block);
+    EXPECT_FALSE(model_->Receiver().pairing);
+
+    model_->OverrideStatus(c.command, kStatusSuccess);
+    EXPECT_EQ(c.send(factory), kStatusSuccess);
+    EXPECT_EQ(model_->Mouse().block != edited.block, c.productId == kWiredProductId);
+    EXPECT_EQ(model_->Receiver().pairing, c.productId == kReceiverProductId);
+    model_->ClearFaults();
+  }
+}
+
 TEST_F(SimModelTest, ReceiverAnswersForWhatIsBehindIt) {
   PlugReceiver();
   ASSERT_TRUE(OpenDevice(kVendorId, kReceiverProductId));
