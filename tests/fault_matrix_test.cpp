@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <numeric>
@@ -89,12 +90,19 @@ std::vector<Failure> AllFailures() {
        [](sim::SimModel& model, uint8_t command) { model.UnplugAfterWrite(command); },
        Harm::kReplyLost, Harm::kWriteLost});
   for (uint8_t status : kGarbageStatuses) {
-    char name[16];
+    char name[24];
     std::snprintf(name, sizeof name, "Status0x%02X", status);
     failures.push_back(
         {name,
          [status](sim::SimModel& model, uint8_t command) { model.OverrideStatus(command, status); },
          Harm::kBadStatus, Harm::kBadStatus, true});
+    // Refused once: aimed at the button map's first chunk, the second is confirmed.
+    std::snprintf(name, sizeof name, "Status0x%02XOnce", status);
+    failures.push_back({name,
+                        [status](sim::SimModel& model, uint8_t command) {
+                          model.OverrideStatus(command, status, 1);
+                        },
+                        Harm::kBadStatus, Harm::kNone});
   }
   failures.push_back(
       {"ForeignMouse",
@@ -136,7 +144,11 @@ std::vector<uint8_t> Carried(const SettingsRecord& record) {
 const GroupEdit kSensorEdit = {[] { g_settings.preserved07 = 0x5A; }, Carried<PackSensorPayload>};
 const GroupEdit kGeneralEdit = {[] { g_settings.motionSync = g_settings.motionSync == 0 ? 1 : 0; },
                                 Carried<PackGeneralPayload>};
-const GroupEdit kButtonEdit = {[] { g_settings.buttons[kSlotHidden].param1 = 0x1234; },
+// One slot in each chunk of the button map.
+const GroupEdit kButtonEdit = {[] {
+                                 g_settings.buttons[kSlotMiddle].param1 = 0x1234;
+                                 g_settings.buttons[kSlotHidden].param1 = 0x1234;
+                               },
                                Carried<PackButtonPayload>};
 
 struct Scenario {
@@ -236,34 +248,33 @@ bool LinkPasses(const Aim& aim, size_t index) {
   return Passes(aim.At(index, cmd::kLinkCheck)) || Passes(aim.At(index, cmd::kLinkCheck, true));
 }
 
-// The button map writes each chunk once; its result is the status of the last chunk whose
-// reply could be read.
-bool ButtonMapPasses(Harm chunk1, Harm chunk2) {
-  auto written = [](Harm harm) {
-    return harm != Harm::kWriteLost && harm != Harm::kWriteLostUnlessRetried;
-  };
-  if (!written(chunk1) || !written(chunk2)) return false;
-  for (Harm harm : {chunk2, chunk1}) {
-    if (harm != Harm::kReplyLost) return harm != Harm::kBadStatus;
+// Which writes of an Apply the mouse confirmed. A single write has the transport's retries; the
+// button map writes each chunk once, and the second only after the first was written.
+std::vector<bool> ConfirmedWrites(const std::vector<Harm>& writes) {
+  const bool retried = writes.size() == 1;
+  std::vector<bool> confirmed;
+  bool sent = true;
+  for (Harm harm : writes) {
+    confirmed.push_back(sent && Passes(harm, retried));
+    sent = sent && harm != Harm::kWriteLost && harm != Harm::kWriteLostUnlessRetried;
   }
-  return false;
+  return confirmed;
 }
 
 struct Expected {
-  bool succeeded = true;  // start-up: the refresh; Apply: the write (it returned 1)
+  bool succeeded = true;  // the start-up's refresh
   bool pairingPage = false;
   uint8_t mouseLink = kMouseLinkUnknown;
   bool dongleVersionShown = false;
+  std::vector<bool> confirmed;  // Apply: each write (each chunk of the button map)
 };
 
 Expected ExpectedApply(const Scenario& scenario, const Aim& aim) {
-  std::vector<Harm> chunks;
+  std::vector<Harm> writes;
   for (size_t i = 0; i < scenario.steps.size(); ++i) {
-    if (scenario.steps[i].role == Role::kWrite) chunks.push_back(aim.At(i, scenario.steps[i].code));
+    if (scenario.steps[i].role == Role::kWrite) writes.push_back(aim.At(i, scenario.steps[i].code));
   }
-  const bool applied =
-      chunks.size() == 2 ? ButtonMapPasses(chunks[0], chunks[1]) : Passes(chunks[0]);
-  return {.succeeded = applied};
+  return {.confirmed = ConfirmedWrites(writes)};
 }
 
 Expected ExpectedStartUp(const Scenario& scenario, const Aim& aim) {
@@ -352,18 +363,6 @@ class WriteTrigger final : public HidBackend {
   std::function<void(uint8_t command)> action_;
 };
 
-// A mouse set to 1000 Hz, the rate a wired connection shows and stores, so that on every
-// connection the pages store nothing but the edit made to them.
-sim::MouseState MouseAt1000Hz() {
-  sim::MouseState mouse;
-  SettingsRecord record;
-  ParseBlock(mouse.block, record);
-  record.pollingRate =
-      static_cast<uint8_t>((record.pollingRate & ~kPollingRateMask) | kPollingRate1000);
-  WriteRecordToBlock(record, mouse.block);
-  return mouse;
-}
-
 std::string StepName(size_t index, const Step& step) {
   char name[64];
   std::snprintf(name, sizeof name, "command %zu (%s 0x%02X)", index + 1,
@@ -378,7 +377,7 @@ class FaultMatrixTest : public test::MainWindowFixture,
 
   // Runs the scenario with the failure armed at the write of step aimStep (none: no failure).
   void Run(const Scenario& scenario, const Failure* failure = nullptr, size_t aimStep = 0) {
-    model_->SetMouse(MouseAt1000Hz());
+    model_->SetMouse({});  // as it left the factory, whatever an earlier case wrote
     for (Unit unit : scenario.plugged) model_->Plug(unit, true);
     auto arm = [&] {
       if (failure == nullptr) return;
@@ -460,20 +459,38 @@ class FaultMatrixTest : public test::MainWindowFixture,
     }
   }
 
+  // What counts as applied is exactly what the mouse confirmed, and the mouse holds all of it;
+  // a write whose confirmation is missing keeps "APPLY" lit.
   void CheckApply(const Scenario& scenario, const Expected& expected) {
     EXPECT_EQ(ConnectionState, scenario.connection);
     ExpectDeviceControls(true);
     EXPECT_EQ(g_settings, edited_);
-    if (expected.succeeded) {
+    SettingsRecord held;
+    ParseBlock(model_->Mouse().block, held);
+    const auto carried = scenario.apply->carried;
+    const size_t parts = expected.confirmed.size();
+    auto part = [parts](const std::vector<uint8_t>& bytes, size_t index) {
+      const size_t size = bytes.size() / parts;
+      return std::vector<uint8_t>(bytes.begin() + index * size, bytes.begin() + (index + 1) * size);
+    };
+    for (size_t i = 0; i < parts; ++i) {
+      SCOPED_TRACE(testing::Message() << "write " << i + 1);
+      const std::vector<uint8_t> shown = part(carried(g_appliedSettings), i);
+      if (expected.confirmed[i]) {
+        EXPECT_EQ(shown, part(carried(edited_), i));
+        EXPECT_EQ(part(carried(held), i), shown);
+      } else {
+        EXPECT_EQ(shown, part(carried(appliedBefore_), i));
+      }
+    }
+    const bool all = std::ranges::all_of(expected.confirmed, std::identity{});
+    const bool none = std::ranges::none_of(expected.confirmed, std::identity{});
+    EXPECT_EQ(Enabled(kApplyButton), !all);
+    if (all) {
       EXPECT_EQ(g_appliedSettings, g_settings);
-      EXPECT_FALSE(Enabled(kApplyButton));
-      // Shown as applied, so the mouse must hold it.
-      SettingsRecord held;
-      ParseBlock(model_->Mouse().block, held);
-      EXPECT_EQ(scenario.apply->carried(held), scenario.apply->carried(g_settings));
-    } else {
+    }
+    if (none) {
       EXPECT_EQ(g_appliedSettings, appliedBefore_);
-      EXPECT_TRUE(Enabled(kApplyButton));
     }
   }
 

@@ -184,6 +184,10 @@ struct CableApplyCase {
   int control;  // a check box of the tab's page
 };
 
+void PrintTo(const CableApplyCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class CableApplyTest : public MainWindowApplyTest,
                        public testing::WithParamInterface<CableApplyCase> {};
 

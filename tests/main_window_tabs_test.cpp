@@ -171,6 +171,10 @@ struct EscapeCase {
   bool (*edited)();
 };
 
+void PrintTo(const EscapeCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class EscapeInsideAPageTest : public MainWindowTabsTest,
                               public testing::WithParamInterface<EscapeCase> {};
 
