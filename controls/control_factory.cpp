@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "skin_static.h"
+#include "wheel_needs_focus.h"
 
 namespace k5w {
 namespace {
@@ -54,12 +55,14 @@ QWidget* CreateComboBox(const ControlTemplate& c, QWidget* parent) {
   auto* combo = new QComboBox(parent);
   for (std::string_view item : c.items) combo->addItem(ToQString(item));
   combo->setCurrentIndex(-1);  // a new list has no selection
+  TakeWheelOnlyWithFocus(*combo);
   return combo;
 }
 
 QWidget* CreateSlider(const ControlTemplate&, QWidget* parent) {
   auto* slider = new QSlider(Qt::Horizontal, parent);
   slider->setTickPosition(QSlider::NoTicks);
+  TakeWheelOnlyWithFocus(*slider);
   return slider;
 }
 
