@@ -7,6 +7,7 @@
 #include "listener.h"
 #include "status_text.h"
 #include "transport.h"
+#include "unapplied_edits.h"
 #include "updater_dlg.h"
 
 namespace k5w {
@@ -55,12 +56,9 @@ uint8_t CUpdaterDlg::RefreshWired() {
   status = GetBatteryLevel(kWiredBatteryDelay, battery);
   if (status != kStatusSuccess) return EndRefresh(status);
   SetLabel(kBatteryLabel, Text(BatteryText(battery, true)));
-  status = ReadConfigBlock(kWiredBlockDelay);
+  status = ReadSettings(kWiredBlockDelay);
   if (status != kStatusSuccess) return EndRefresh(status);
-  EnableAll(true);
-  EnableApply(false);
-  ParseConfigBlock(g_appliedSettings);
-  LoadPages();
+  ShowReadSettings();
   ReadDongleVersionBesideCable();
   // Whatever the receiver check opened, the wired mouse is to be the open device again.
   DetectConnection();
@@ -112,13 +110,29 @@ uint8_t CUpdaterDlg::RefreshWireless() {
   SetLabel(kMouseVersionLabel, Text(VersionText(mouseWord)));
   status = CheckLink();
   if (status != kStatusSuccess) return EndRefresh(status);
-  status = ReadConfigBlock(kWirelessBlockDelay);
+  status = ReadSettings(kWirelessBlockDelay);
   if (status != kStatusSuccess) return EndRefresh(status);
-  EnableAll(true);
-  EnableApply(false);
-  ParseConfigBlock(g_appliedSettings);
-  LoadPages();
+  ShowReadSettings();
   return kStatusSuccess;
+}
+
+// Reads the block into both records. The user's edits that were not applied stay on top of
+// what was read: a mouse that comes back loses none of them.
+uint8_t CUpdaterDlg::ReadSettings(uint16_t delay) {
+  const SettingsRecord edited = g_settings;
+  const SettingsRecord applied = g_appliedSettings;
+  const CommandStatus status = ReadConfigBlock(delay);
+  if (status != kStatusSuccess) return status;
+  ParseConfigBlock(g_appliedSettings);
+  KeepUnappliedEdits(edited, applied, g_settings);
+  return status;
+}
+
+// "APPLY" stays lit exactly while kept edits make the records differ.
+void CUpdaterDlg::ShowReadSettings() {
+  EnableAll(true);
+  LoadPages();
+  RefreshApplyButton();
 }
 
 uint8_t CUpdaterDlg::EndRefresh(uint8_t status) {
@@ -156,9 +170,10 @@ void CUpdaterDlg::Reconnect() {
   EnablePairButton(true);
   ConnectionState = Connection::Wireless;
   SetLabel(kConnectionLabel, QString::fromUtf8(kWirelessText));
+  // A refresh that fails disables "APPLY" with the other controls; one that succeeds leaves it
+  // lit for the edits it kept.
   RefreshStatus(Connection::Wireless);
   LeavePairingPage();
-  EnableApply(false);
 }
 
 }  // namespace k5w

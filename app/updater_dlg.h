@@ -141,6 +141,8 @@ class CUpdaterDlg : public CDialog {
   // Connection detection.
   uint8_t RefreshWired();
   uint8_t RefreshWireless();
+  uint8_t ReadSettings(uint16_t delay);
+  void ShowReadSettings();
   uint8_t EndRefresh(uint8_t status);
   uint8_t EndRefreshOnPairingPage(uint8_t status);
   void ReadDongleVersionBesideCable();

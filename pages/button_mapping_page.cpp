@@ -119,7 +119,6 @@ void CMouseSet::ShowAssignment(int buttonId, const ButtonAssignment& entry) {
 void CMouseSet::ShowHandedness() {
   Label(kFirstRowLabel)
       ->setText(m_leftHanded ? QStringLiteral("Left Button") : QStringLiteral("Right Button"));
-  m_currentEntry = static_cast<int>(m_leftHanded ? kSlotLeft : kSlotRight);
 }
 
 void CMouseSet::OnClicked(int id) {
@@ -205,7 +204,10 @@ void CMouseSet::ChooseFixedCpi() {
               static_cast<uint16_t>(g_fixedCpiX), static_cast<uint16_t>(g_fixedCpiY));
 }
 
+// A load while the pop-up was open may have given the first row the other entry; the row then
+// shows that one.
 void CMouseSet::SetRowText(const std::string& text) {
+  if (EntryOf(*FindRow(m_menuRowButton)) != static_cast<size_t>(m_currentEntry)) return;
   Button(m_menuRowButton)->setText(QString::fromStdString(text));
 }
 

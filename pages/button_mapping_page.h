@@ -52,8 +52,10 @@ class CMouseSet : public CDialog {
   void SetRowText(const std::string& text);
 
   int m_leftHanded = 0;
+  // The entry and the row button the action menu was opened for. Set only when it opens, so
+  // that a load while a pop-up runs (the mouse came back) cannot move the result elsewhere.
   int m_currentEntry = 0;
-  int m_menuRowButton = 0;  // the row button that opened the action menu
+  int m_menuRowButton = 0;
   QMenu* m_actionMenu = nullptr;
   QMenu* m_cpiMenu = nullptr;
   QAction* m_fixedCpiItem = nullptr;  // kept while out of the CPI submenu

@@ -1,0 +1,44 @@
+#include "unapplied_edits.h"
+
+#include <tuple>
+
+namespace k5w {
+
+namespace {
+template <typename T>
+void Keep(const T& edited, const T& applied, T& read) {
+  if (edited != applied) read = edited;
+}
+
+template <auto... Fields, typename Record>
+void KeepFields(const Record& edited, const Record& applied, Record& read) {
+  (Keep(edited.*Fields, applied.*Fields, read.*Fields), ...);
+}
+
+auto Action(const ButtonAssignment& b) {
+  return std::tie(b.action, b.code, b.param1, b.param2);
+}
+auto Action(ButtonAssignment& b) {
+  return std::tie(b.action, b.code, b.param1, b.param2);
+}
+}  // namespace
+
+void KeepUnappliedEdits(const SettingsRecord& edited, const SettingsRecord& applied,
+                        SettingsRecord& read) {
+  using R = SettingsRecord;
+  KeepFields<&R::header, &R::pollingRate, &R::powerSaving, &R::deepSleep, &R::filterFlags,
+             &R::preserved0D, &R::cpiLevelCount, &R::preserved07, &R::angleSnapping,
+             &R::rippleControl, &R::motionSync, &R::liftOffLed, &R::liftOffDistance,
+             &R::preserved0F>(edited, applied, read);
+  for (size_t i = 0; i < kCpiLevelCount; ++i) {
+    KeepFields<&CpiLevel::xyDiffer, &CpiLevel::cpiX, &CpiLevel::cpiY>(
+        edited.cpiLevels[i], applied.cpiLevels[i], read.cpiLevels[i]);
+  }
+  for (size_t j = 0; j < kButtonSlotCount; ++j) {
+    const ButtonAssignment& e = edited.buttons[j];
+    if (Action(e) != Action(applied.buttons[j])) Action(read.buttons[j]) = Action(e);
+    KeepFields<&ButtonAssignment::clickFilter>(e, applied.buttons[j], read.buttons[j]);
+  }
+}
+
+}  // namespace k5w
