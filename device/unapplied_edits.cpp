@@ -15,10 +15,9 @@ void KeepFields(const Record& edited, const Record& applied, Record& read) {
   (Keep(edited.*Fields, applied.*Fields, read.*Fields), ...);
 }
 
-auto Action(const ButtonAssignment& b) {
-  return std::tie(b.action, b.code, b.param1, b.param2);
-}
-auto Action(ButtonAssignment& b) {
+// A button's action as one value, to compare or to assign.
+template <typename Button>
+auto Action(Button& b) {
   return std::tie(b.action, b.code, b.param1, b.param2);
 }
 }  // namespace
