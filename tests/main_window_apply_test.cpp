@@ -148,8 +148,8 @@ TEST_F(MainWindowApplyTest, EditsThatDidNotReachTheMouseKeepApplyEnabled) {
   EXPECT_EQ(g_appliedSettings, before);
 }
 
-// The mouse answers each chunk of the button map on its own; a refused chunk leaves its four
-// slots unapplied on the mouse and in the window, whichever chunk it is.
+// The mouse answers each chunk of the button map on its own: a refused first chunk leaves its
+// four slots unapplied on the mouse and in the window, while the confirmed second one counts.
 TEST_F(MainWindowApplyTest, ARefusedChunkOfTheButtonMapStaysUnapplied) {
   Connect(Connection::Wired);
   Tabs()->setCurrentIndex(kButtonMappingTab);
