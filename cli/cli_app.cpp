@@ -5,21 +5,33 @@
 #include "help_text.h"
 #include "hidapi_backend.h"
 #include "simulated_devices.h"
+#include "tracing_backend.h"
 
 namespace k5w::cli {
 
 namespace {
-int RunCommand(Command& command, const GlobalOptions& options, std::ostream& out,
-               std::ostream& err) {
+// Runs the command on the backend, with its traffic traced to the error stream on --trace.
+int RunOn(HidBackend& backend, Command& command, const GlobalOptions& options, std::ostream& out,
+          std::ostream& err) {
   CommandContext context{out, err, options.json};
-  if (!options.simulate) {
-    HidapiBackend backend;
+  if (!options.trace) {
     SetHidBackend(backend);
     return command.Run(context, options.arguments);
   }
+  // Flushed line by line, so that a trace ends with the last transfer even if k5wctl is killed.
+  TracingBackend traced(backend, [&err](const std::string& line) { err << line << std::endl; });
+  SetHidBackend(traced);
+  return command.Run(context, options.arguments);
+}
+
+int RunCommand(Command& command, const GlobalOptions& options, std::ostream& out,
+               std::ostream& err) {
+  if (!options.simulate) {
+    HidapiBackend backend;
+    return RunOn(backend, command, options, out, err);
+  }
   SimulatedDevices devices(*options.simulate);
-  SetHidBackend(devices.backend());
-  const int code = command.Run(context, options.arguments);
+  const int code = RunOn(devices.backend(), command, options, out, err);
   if (!devices.Save()) {
     err << "k5wctl: cannot keep the simulated devices' state in " << devices.statePath().string()
         << '\n';

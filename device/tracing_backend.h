@@ -1,0 +1,34 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "hid_backend.h"
+#include "transfer_trace.h"
+
+namespace k5w {
+
+// Another backend with every transfer of the devices it opens written to a trace, each under
+// the name of its device ("wired", "receiver"). While it lives, every command's result goes to
+// the same trace. The devices keep the trace alive, so a reading thread that outlives the
+// backend still traces safely.
+class TracingBackend final : public HidBackend {
+ public:
+  TracingBackend(HidBackend& inner, TransferTrace::LineSink sink);
+  ~TracingBackend() override;
+  TracingBackend(const TracingBackend&) = delete;
+  TracingBackend& operator=(const TracingBackend&) = delete;
+
+  std::vector<HidInterfaceInfo> Enumerate(uint16_t vendorId, uint16_t productId) override;
+  std::unique_ptr<HidDevice> Open(const std::string& path, HidError& error) override;
+
+ private:
+  HidBackend& inner_;
+  std::shared_ptr<TransferTrace> trace_;
+  std::mutex mutex_;
+  std::map<std::string, std::string> deviceByPath_;  // as enumeration listed the paths
+};
+
+}  // namespace k5w
