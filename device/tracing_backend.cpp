@@ -2,15 +2,44 @@
 
 #include "commands.h"
 #include "device_name.h"
+#include "listener.h"
 
 namespace k5w {
+
+// Every open handle of a node receives each input report the node sends: on hidraw the
+// listener's handle and the raw mouse reader's share their node. The trace takes the reports
+// of a node from one handle only, the first that reads and is still open, so none shows twice.
+class NodeReaders {
+ public:
+  bool Traces(const std::string& path, const HidDevice* device) {
+    std::lock_guard lock(mutex_);
+    const auto [it, claimed] = tracer_.try_emplace(path, device);
+    return claimed || it->second == device;
+  }
+  void Release(const std::string& path, const HidDevice* device) {
+    std::lock_guard lock(mutex_);
+    const auto it = tracer_.find(path);
+    if (it != tracer_.end() && it->second == device) tracer_.erase(it);
+  }
+
+ private:
+  std::mutex mutex_;
+  std::map<std::string, const HidDevice*> tracer_;
+};
 
 namespace {
 class TracingDevice final : public HidDevice {
  public:
-  TracingDevice(std::unique_ptr<HidDevice> inner, std::string name,
-                std::shared_ptr<TransferTrace> trace)
-      : inner_(std::move(inner)), name_(std::move(name)), trace_(std::move(trace)) {}
+  TracingDevice(std::unique_ptr<HidDevice> inner, std::string path, std::string name,
+                std::shared_ptr<TransferTrace> trace, std::shared_ptr<NodeReaders> readers)
+      : inner_(std::move(inner)),
+        path_(std::move(path)),
+        name_(std::move(name)),
+        trace_(std::move(trace)),
+        readers_(std::move(readers)) {}
+  ~TracingDevice() override { readers_->Release(path_, this); }
+  TracingDevice(const TracingDevice&) = delete;
+  TracingDevice& operator=(const TracingDevice&) = delete;
 
   HidError SetFeature(std::span<const uint8_t> report) override {
     const HidError error = inner_->SetFeature(report);
@@ -22,11 +51,14 @@ class TracingDevice final : public HidDevice {
     trace_->Transfer(name_, TraceDirection::kRead, report, error);
     return error;
   }
+  // Only event reports count: the shorter motion reports of a plain mouse collection that
+  // shares the node are the user's mouse movements, not device traffic.
   int Read(std::span<uint8_t> buffer) override {
     const int length = inner_->Read(buffer);
+    if (!readers_->Traces(path_, this)) return length;
     if (length < 0) {
       trace_->InputEnded(name_);
-    } else {
+    } else if (length == static_cast<int>(kInputReportSize)) {
       trace_->Transfer(name_, TraceDirection::kInput, buffer.first(length), hid_error::kOk);
     }
     return length;
@@ -34,13 +66,17 @@ class TracingDevice final : public HidDevice {
 
  private:
   std::unique_ptr<HidDevice> inner_;
+  std::string path_;
   std::string name_;
   std::shared_ptr<TransferTrace> trace_;
+  std::shared_ptr<NodeReaders> readers_;
 };
 }  // namespace
 
 TracingBackend::TracingBackend(HidBackend& inner, TransferTrace::LineSink sink)
-    : inner_(inner), trace_(std::make_shared<TransferTrace>(std::move(sink))) {
+    : inner_(inner),
+      trace_(std::make_shared<TransferTrace>(std::move(sink))),
+      readers_(std::make_shared<NodeReaders>()) {
   SetCommandResultHook([trace = trace_](uint8_t code, uint8_t param, CommandStatus status) {
     trace->Result(code, param, status);
   });
@@ -68,7 +104,8 @@ std::unique_ptr<HidDevice> TracingBackend::Open(const std::string& path, HidErro
     // Our code opens only what it listed; a path from elsewhere is still traced.
     name = it == deviceByPath_.end() ? "unlisted" : it->second;
   }
-  return std::make_unique<TracingDevice>(std::move(device), std::move(name), trace_);
+  return std::make_unique<TracingDevice>(std::move(device), path, std::move(name), trace_,
+                                         readers_);
 }
 
 }  // namespace k5w

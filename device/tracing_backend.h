@@ -10,10 +10,12 @@
 
 namespace k5w {
 
-// Another backend with every transfer of the devices it opens written to a trace, each under
-// the name of its device ("wired", "receiver"). While it lives, every command's result goes to
-// the same trace. The devices keep the trace alive, so a reading thread that outlives the
-// backend still traces safely.
+class NodeReaders;
+
+// Another backend with the transfers of the devices it opens written to a trace, each under the
+// name of its device ("wired", "receiver"): every feature report and every event report read.
+// While it lives, every command's result goes to the same trace. The devices keep the trace
+// alive, so a reading thread that outlives the backend still traces safely.
 class TracingBackend final : public HidBackend {
  public:
   TracingBackend(HidBackend& inner, TransferTrace::LineSink sink);
@@ -27,6 +29,7 @@ class TracingBackend final : public HidBackend {
  private:
   HidBackend& inner_;
   std::shared_ptr<TransferTrace> trace_;
+  std::shared_ptr<NodeReaders> readers_;
   std::mutex mutex_;
   std::map<std::string, std::string> deviceByPath_;  // as enumeration listed the paths
 };

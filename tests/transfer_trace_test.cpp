@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -261,6 +262,41 @@ TEST_F(TransferTraceTest, InputReportsAreTracedAsTheyArriveAndTheirEndWhenTheDev
       InputEndLine(Millis{20}, "receiver"),
   };
   EXPECT_EQ(Traced(), expected);
+}
+
+// The raw mouse reader's handle of a node receives the event reports the listener's handle
+// does, and the user's mouse movements besides.
+TEST_F(TransferTraceTest, EachEventShowsOnceWhateverHandlesReadItAndMotionNotAtAll) {
+  PlugReceiver();
+  std::string eventPath;
+  std::string mousePath;
+  for (const HidInterfaceInfo& info : traced_.Enumerate(kVendorId, kReceiverProductId)) {
+    if (info.usagePage == kEventUsagePage) eventPath = info.path;
+    if (info.usagePage == kMouseUsagePage) mousePath = info.path;
+  }
+  HidError error = hid_error::kOk;
+  std::unique_ptr<HidDevice> first = traced_.Open(eventPath, error);
+  std::unique_ptr<HidDevice> second = traced_.Open(eventPath, error);
+  std::unique_ptr<HidDevice> mouse = traced_.Open(mousePath, error);
+  ASSERT_TRUE(first && second && mouse);
+  std::array<uint8_t, kInputReportSize> report{};
+
+  model_->SendEvent(Unit::Receiver, event_code::kBattery, 0x40);
+  model_->SendMouseMotion(Unit::Receiver, 3, -2);
+  EXPECT_EQ(second->Read(report), 8);
+  EXPECT_EQ(first->Read(report), 8);
+  EXPECT_GT(mouse->Read(report), 0);
+  const std::string battery =
+      TransferLine(Millis{0}, "receiver", TraceDirection::kInput,
+                   std::vector<uint8_t>{0x05, 0xB4, 0x40, 0, 0, 0, 0, 0}, 0);
+  EXPECT_EQ(Traced(), Lines{battery});
+
+  // The handle that traced goes; the other takes over.
+  second.reset();
+  model_->SendEvent(Unit::Receiver, event_code::kBattery, 0x41);
+  EXPECT_EQ(first->Read(report), 8);
+  EXPECT_EQ(Traced().size(), 2u);
+  EXPECT_NE(Traced().back().find("05b4410000000000"), std::string::npos) << Traced().back();
 }
 
 TEST(TracingBackendTest, TakesNoCommandResultsOnceDestroyed) {
