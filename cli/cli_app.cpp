@@ -14,13 +14,12 @@ namespace {
 int RunOn(HidBackend& backend, Command& command, const GlobalOptions& options, std::ostream& out,
           std::ostream& err) {
   CommandContext context{out, err, options.json};
-  if (!options.trace) {
-    SetHidBackend(backend);
-    return command.Run(context, options.arguments);
+  TransferTrace::LineSink traceSink;
+  if (options.trace) {
+    // Flushed line by line, so that a trace ends with the last transfer even if k5wctl is killed.
+    traceSink = [&err](const std::string& line) { err << line << std::endl; };
   }
-  // Flushed line by line, so that a trace ends with the last transfer even if k5wctl is killed.
-  TracingBackend traced(backend, [&err](const std::string& line) { err << line << std::endl; });
-  SetHidBackend(traced);
+  const InstalledBackend installed(backend, std::move(traceSink));
   return command.Run(context, options.arguments);
 }
 

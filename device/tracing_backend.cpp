@@ -108,4 +108,12 @@ std::unique_ptr<HidDevice> TracingBackend::Open(const std::string& path, HidErro
                                          readers_);
 }
 
+InstalledBackend::InstalledBackend(HidBackend& backend, TransferTrace::LineSink traceSink) {
+  if (!traceSink) {
+    SetHidBackend(backend);
+    return;
+  }
+  SetHidBackend(traced_.emplace(backend, std::move(traceSink)));
+}
+
 }  // namespace k5w

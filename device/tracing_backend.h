@@ -3,6 +3,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 
 #include "hid_backend.h"
@@ -32,6 +33,18 @@ class TracingBackend final : public HidBackend {
   std::shared_ptr<NodeReaders> readers_;
   std::mutex mutex_;
   std::map<std::string, std::string> deviceByPath_;  // as enumeration listed the paths
+};
+
+// Makes a backend the one every device operation goes through while it lives: the backend
+// itself, or, given a sink, the backend traced to it.
+class InstalledBackend {
+ public:
+  InstalledBackend(HidBackend& backend, TransferTrace::LineSink traceSink);
+  InstalledBackend(const InstalledBackend&) = delete;
+  InstalledBackend& operator=(const InstalledBackend&) = delete;
+
+ private:
+  std::optional<TracingBackend> traced_;
 };
 
 }  // namespace k5w

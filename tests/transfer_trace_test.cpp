@@ -5,7 +5,6 @@
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -17,6 +16,7 @@
 #include "listener.h"
 #include "sim_fixture.h"
 #include "status_command.h"
+#include "trace_lines.h"
 #include "tracing_backend.h"
 #include "transport.h"
 
@@ -25,7 +25,8 @@ namespace {
 
 using sim::TransferOp;
 using sim::Unit;
-using Lines = std::vector<std::string>;
+using test::Lines;
+using test::SimulatorRecord;
 
 // The lines a trace wrote; shared with the sink, which listener threads may still call while
 // the test ends.
@@ -49,64 +50,13 @@ class TraceLines {
   Lines lines_;
 };
 
-const std::regex kResultLine(R"(^ *\d+ ms  \S+ +result +(.*)$)");
-
-bool IsResult(const std::string& line) {
-  return std::regex_match(line, kResultLine);
-}
-
-// "GetMouseInfo: status 0x01, done" from a result line.
-std::string ResultText(const std::string& line) {
-  std::smatch match;
-  return std::regex_match(line, match, kResultLine) ? match[1].str() : "(no result: " + line + ")";
-}
-
-TraceDirection DirectionOf(TransferOp op) {
-  switch (op) {
-    case TransferOp::SetFeature:
-      return TraceDirection::kWrite;
-    case TransferOp::GetFeature:
-      return TraceDirection::kRead;
-    case TransferOp::Read:
-      break;
-  }
-  return TraceDirection::kInput;
-}
-
-// The simulator's own record of the transfers, written as trace lines.
-Lines SimulatorRecord(const std::vector<sim::TransferRecord>& log) {
-  Lines lines;
-  for (const sim::TransferRecord& record : log) {
-    const char* device = record.unit == Unit::WiredMouse ? "wired" : "receiver";
-    if (record.op == TransferOp::Read && record.error != hid_error::kOk) {
-      lines.push_back(InputEndLine(record.time, device));
-    } else {
-      lines.push_back(
-          TransferLine(record.time, device, DirectionOf(record.op), record.bytes, record.error));
-    }
-  }
-  return lines;
-}
-
 class TransferTraceTest : public test::SimFixture {
  protected:
   TransferTraceTest() { SetHidBackend(traced_); }
 
   Lines Traced() const { return lines_->Get(); }
-  Lines Transfers() const {
-    Lines transfers;
-    for (const std::string& line : Traced()) {
-      if (!IsResult(line)) transfers.push_back(line);
-    }
-    return transfers;
-  }
-  Lines Results() const {
-    Lines results;
-    for (const std::string& line : Traced()) {
-      if (IsResult(line)) results.push_back(ResultText(line));
-    }
-    return results;
-  }
+  Lines Transfers() const { return test::TransferLines(Traced()); }
+  Lines Results() const { return test::ResultTexts(Traced()); }
 
   int RunStatus() {
     std::ostringstream out;
