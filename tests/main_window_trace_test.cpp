@@ -64,9 +64,10 @@ class MainWindowTraceTest : public test::MainWindowFixture {
 TEST_F(MainWindowTraceTest, WiredStartUpAndAnEventAreInTheFileAsTheSimulatorRecordsThem) {
   PlugWired();
   Start();
-  model_->SendEvent(Unit::WiredMouse, event_code::kBattery, 80);
+  model_->SendEvent(Unit::WiredMouse, event_code::kBattery, 100);
+  // The simulator records the report before the listener traces it.
   ASSERT_TRUE(WaitUntil([this] {
-    return Text(kBatteryLabel) == "Charging" &&
+    return Text(kBatteryLabel) == "100%" &&
            test::TransferLines(FileLines()).size() == model_->Log().size();
   }));
   const Lines trace = FileLines();
@@ -75,7 +76,7 @@ TEST_F(MainWindowTraceTest, WiredStartUpAndAnEventAreInTheFileAsTheSimulatorReco
   EXPECT_EQ(test::ResultTexts(trace),
             (Lines{"GetMouseInfo: status 0x01, done", "GetBatteryLevel: status 0x01, done",
                    "ReadConfigBlock: status 0x01, done"}));
-  EXPECT_NE(trace.back().find("  input     8  05b4500000000000"), std::string::npos)
+  EXPECT_NE(trace.back().find("  input     8  05b4640000000000"), std::string::npos)
       << trace.back();
 }
 
