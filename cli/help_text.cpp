@@ -20,7 +20,7 @@ struct HelpLine {
 };
 
 constexpr HelpLine kOptions[] = {
-    {"--json", "status, show and watch print JSON (watch: one object per line)"},
+    {"--json", "status, show, devices and watch print JSON (watch: one object per line)"},
     {"--simulate[=MODE]", "talk to the simulated mouse and receiver instead of hardware; their"},
     {"", "state is kept between runs. MODE plugs in:"},
     {"", "  wired     the mouse on its cable"},

@@ -10,6 +10,10 @@
 namespace k5w {
 
 namespace {
+// Stands in for the length column on lines without bytes, so that their text lines up with
+// the bytes of the others.
+constexpr char kNoLength[] = "       ";
+
 const char* DirectionName(TraceDirection direction) {
   switch (direction) {
     case TraceDirection::kWrite:
@@ -34,17 +38,17 @@ std::string LineStart(Millis sinceStart, std::string_view device, const char* wh
 
 std::string TransferLine(Millis sinceStart, std::string_view device, TraceDirection direction,
                          std::span<const uint8_t> bytes, HidError error) {
-  char length[16];
-  std::snprintf(length, sizeof length, "%5zu", bytes.size());
+  char length[sizeof kNoLength];
+  std::snprintf(length, sizeof length, "%5zu  ", bytes.size());
   std::string line =
-      LineStart(sinceStart, device, DirectionName(direction)) + length + "  " + HexText(bytes);
+      LineStart(sinceStart, device, DirectionName(direction)) + length + HexText(bytes);
   if (error != hid_error::kOk) line += "  failed: " + HidErrorText(error);
   return line;
 }
 
 std::string InputEndLine(Millis sinceStart, std::string_view device) {
-  return LineStart(sinceStart, device, DirectionName(TraceDirection::kInput)) +
-         "       ended: the read failed or the device went";
+  return LineStart(sinceStart, device, DirectionName(TraceDirection::kInput)) + kNoLength +
+         "ended: the read failed or the device went";
 }
 
 TransferTrace::TransferTrace(LineSink sink) : sink_(std::move(sink)), start_(GetClock().Now()) {}
@@ -72,7 +76,7 @@ void TransferTrace::Result(uint8_t code, uint8_t param, CommandStatus status) {
   char text[40];
   std::snprintf(text, sizeof text, ": status 0x%02X, ", status);
   const std::string device = lastFeature_ ? lastFeature_->device : "-";
-  sink_(LineStart(SinceStart(), device, "result") + "       " + CommandName(code, param) + text +
+  sink_(LineStart(SinceStart(), device, "result") + kNoLength + CommandName(code, param) + text +
         ResultWords(status));
   lastFeature_.reset();
 }
