@@ -28,8 +28,8 @@ std::vector<DeviceNode> ListDeviceNodes(HidBackend& backend) {
     }
   }
   for (DeviceNode& node : nodes) {
-    // The device is closed again at once: only whether it opens counts.
-    backend.Open(node.path, node.openError);
+    // Closed again at once: only whether it opens counts.
+    static_cast<void>(backend.Open(node.path, node.openError));
   }
   return nodes;
 }

@@ -16,8 +16,9 @@ struct HidCollection {
   bool IsEvent() const;    // the input reports the listener reads
 };
 
-// One device node of the mouse on its cable or of the receiver, with every top-level
-// collection enumeration lists for it and how opening it went for this user.
+// One device node of the mouse on its cable or of the receiver, with every collection
+// enumeration lists for it (its top-level collections; hidapi on hidraw may add the usages of
+// collections nested in them) and how opening it went for this user.
 struct DeviceNode {
   std::string path;
   uint16_t vendorId = 0;

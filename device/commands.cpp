@@ -114,7 +114,7 @@ CommandStatus ReadConfigBlock(uint16_t delay) {
   std::array<uint8_t, kBlockReportSize> reply{};
   const Exchange exchange{
       command_code::kReadConfigBlock, 0, delay, 200, kWriteFailed, kWriteFailed, true};
-  const CommandStatus status = Reported(exchange.code, 0, Run(exchange, {}, reply));
+  const CommandStatus status = Reported(exchange.code, exchange.param, Run(exchange, {}, reply));
   if (status != kStatusSuccess) return status;
   std::copy_n(reply.begin() + kPayloadAt, kConfigBlockSize, g_configBlock.begin());
   ParseConfigBlock(g_settings);

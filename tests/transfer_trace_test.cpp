@@ -185,6 +185,15 @@ TEST_F(TransferTraceTest, ResultsSayInWordsHowEachCommandEnded) {
   }
 }
 
+TEST_F(TransferTraceTest, TheTwoLinkChecksAreNamedApart) {
+  PlugReceiver();
+  ASSERT_TRUE(OpenDevice(kVendorId, kReceiverProductId));
+  model_->OverrideStatus(command_code::kLinkCheck, 0x08, 1);
+  EXPECT_EQ(CheckLink(), kStatusSuccess);
+  EXPECT_EQ(Results(), (Lines{"LinkCheck: status 0x08, failed on the device",
+                              "LinkCheckAlt: status 0x01, done"}));
+}
+
 TEST_F(TransferTraceTest, ACommandWithNoDeviceOpenIsTracedAsSuch) {
   InfoReply info{};
   EXPECT_EQ(GetDongleInfo(info), 2);
