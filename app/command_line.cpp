@@ -8,6 +8,7 @@ namespace k5w {
 
 namespace {
 constexpr std::string_view kSimulate = "--simulate";
+constexpr std::string_view kTrace = "--trace";
 
 struct PluggingName {
   std::string_view name;
@@ -41,6 +42,11 @@ std::optional<std::string> TakeOption(std::string_view option, AppOptions& optio
       return "k5w-config: bad --simulate mode \"" + std::string(name) +
              "\": allowed wired, wireless, both";
     }
+  } else if (option == kTrace) {
+    options.trace = "";
+  } else if (option.starts_with(std::string(kTrace) + "=")) {
+    options.trace = option.substr(kTrace.size() + 1);
+    if (options.trace->empty()) return "k5w-config: --trace= needs a file name";
   } else {
     return "k5w-config: unknown option \"" + std::string(option) + "\" (see k5w-config --help)";
   }
@@ -57,8 +63,13 @@ std::variant<AppOptions, std::string> ParseAppOptions(std::span<const std::strin
   return options;
 }
 
+void TakeTraceVariable(AppOptions& options, const char* value) {
+  if (options.trace || value == nullptr || *value == '\0') return;
+  options.trace = value;
+}
+
 std::string UsageText() {
-  return "Usage: k5w-config [--simulate[=wired|wireless|both]]\n"
+  return "Usage: k5w-config [--simulate[=wired|wireless|both]] [--trace[=FILE]]\n"
          "       k5w-config --help | --version\n"
          "\n"
          "Configures the K5w mouse and its 4K receiver.\n"
@@ -67,6 +78,10 @@ std::string UsageText() {
          "                     and open the \"Simulated devices\" window beside the tool; MODE\n"
          "                     says what is plugged in at start: wired, wireless or both\n"
          "                     (the default)\n"
+         "  --trace[=FILE]     write every transfer to and from the device and each command's\n"
+         "                     result to FILE, emptied first, or to standard error; for a bug\n"
+         "                     report. K5W_TRACE=FILE in the environment does the same for a\n"
+         "                     window started from a menu\n"
          "  --help             this text\n"
          "  --version          the version\n"
          "\n"

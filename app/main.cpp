@@ -1,5 +1,6 @@
 #include <QApplication>
 
+#include <cstdlib>
 #include <iostream>
 #include <string>
 #include <variant>
@@ -15,7 +16,8 @@ int main(int argc, char** argv) {
     std::cerr << *error << '\n';
     return 2;
   }
-  const auto& options = std::get<k5w::AppOptions>(parsed);
+  k5w::AppOptions options = std::get<k5w::AppOptions>(parsed);
+  k5w::TakeTraceVariable(options, std::getenv(k5w::kTraceVariable));
   // Neither needs a display.
   if (options.help) {
     std::cout << k5w::UsageText();

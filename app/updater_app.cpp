@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 
+#include <iostream>
 #include <memory>
 #include <optional>
 
@@ -13,6 +14,8 @@
 #include "simulated_devices_window.h"
 #include "startup_marker.h"
 #include "sysfs_named_backend.h"
+#include "trace_sink.h"
+#include "tracing_backend.h"
 #include "updater_dlg.h"
 
 namespace k5w {
@@ -83,14 +86,25 @@ bool CUpdaterApp::InitInstance() {
     g_instanceMutex.reset();
     return false;
   }
+  // Opened only now: a second copy, which ends above, must not empty the first one's trace.
+  TransferTrace::LineSink traceSink;
+  if (m_options.trace) {
+    std::string error;
+    traceSink = OpenTraceSink(*m_options.trace, error);
+    if (!traceSink) {
+      std::cerr << "k5w-config: " << error << '\n';
+      m_exitCode = 2;
+      return false;
+    }
+  }
   QCoreApplication::setOrganizationName(QString::fromUtf8(kRegistryKey));
   if (m_options.simulate) {
     SimulatedDevices devices(*m_options.simulate);
-    SetHidBackend(devices.Backend());
+    const InstalledBackend installed(devices.Backend(), std::move(traceSink));
     RunMainWindow(devices.Notices(), &devices.Window());
   } else {
     HidapiBackend backend;
-    SetHidBackend(backend);
+    const InstalledBackend installed(backend, std::move(traceSink));
     SystemNotificationSource notices;
     RunMainWindow(notices, nullptr);
   }
@@ -99,7 +113,7 @@ bool CUpdaterApp::InitInstance() {
 
 int CUpdaterApp::ExitInstance() {
   g_instanceMutex.reset();
-  return 0;
+  return m_exitCode;
 }
 
 }  // namespace k5w

@@ -13,7 +13,8 @@ class CUpdaterApp {
  public:
   explicit CUpdaterApp(const AppOptions& options);
 
-  // InitInstance and then ExitInstance; returns the process's exit code.
+  // InitInstance and then ExitInstance; returns the process's exit code: 0, or 2 when the trace
+  // asked for cannot be written.
   int Run();
 
  private:
@@ -22,6 +23,7 @@ class CUpdaterApp {
   int ExitInstance();
 
   AppOptions m_options;
+  int m_exitCode = 0;
 };
 
 }  // namespace k5w

@@ -5,21 +5,32 @@
 #include "help_text.h"
 #include "hidapi_backend.h"
 #include "simulated_devices.h"
+#include "tracing_backend.h"
 
 namespace k5w::cli {
 
 namespace {
+// Runs the command on the backend, with its traffic traced to the error stream on --trace.
+int RunOn(HidBackend& backend, Command& command, const GlobalOptions& options, std::ostream& out,
+          std::ostream& err) {
+  CommandContext context{out, err, options.json};
+  TransferTrace::LineSink traceSink;
+  if (options.trace) {
+    // Flushed line by line, so that a trace ends with the last transfer even if k5wctl is killed.
+    traceSink = [&err](const std::string& line) { err << line << std::endl; };
+  }
+  const InstalledBackend installed(backend, std::move(traceSink));
+  return command.Run(context, options.arguments);
+}
+
 int RunCommand(Command& command, const GlobalOptions& options, std::ostream& out,
                std::ostream& err) {
-  CommandContext context{out, err, options.json};
   if (!options.simulate) {
     HidapiBackend backend;
-    SetHidBackend(backend);
-    return command.Run(context, options.arguments);
+    return RunOn(backend, command, options, out, err);
   }
   SimulatedDevices devices(*options.simulate);
-  SetHidBackend(devices.backend());
-  const int code = command.Run(context, options.arguments);
+  const int code = RunOn(devices.backend(), command, options, out, err);
   if (!devices.Save()) {
     err << "k5wctl: cannot keep the simulated devices' state in " << devices.statePath().string()
         << '\n';

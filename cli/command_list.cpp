@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "backup_command.h"
+#include "devices_command.h"
 #include "dump_command.h"
 #include "pair_command.h"
 #include "reset_command.h"
@@ -27,6 +28,7 @@ std::vector<std::unique_ptr<Command>> BuildCommands() {
   commands.push_back(std::make_unique<DumpCommand>());
   commands.push_back(std::make_unique<BackupCommand>());
   commands.push_back(std::make_unique<RestoreCommand>());
+  commands.push_back(std::make_unique<DevicesCommand>());
   return commands;
 }
 }  // namespace

@@ -37,9 +37,7 @@ std::string CommandNodeOf(const Unit& unit) {
 }
 
 DeviceError NoPermission(const Unit& unit) {
-  return {"No permission to open " + CommandNodeOf(unit) + " (" + unit.description +
-          "): hidraw nodes belong to root until the udev rule is installed. Install " + kRuleFile +
-          " as the udev section of the README describes, then plug the device in again."};
+  return {NoPermissionText(CommandNodeOf(unit), unit.description)};
 }
 
 DeviceError NotOpened(const Unit& unit, HidError error) {
@@ -75,6 +73,19 @@ GroupWrite WriteOf(SettingGroup group) {
 }
 }  // namespace
 
+const char* DeviceDescription(uint16_t productId) {
+  for (const Unit& unit : {kWiredMouse, kReceiver}) {
+    if (unit.productId == productId) return unit.description;
+  }
+  return nullptr;
+}
+
+std::string NoPermissionText(const std::string& node, const std::string& description) {
+  return "No permission to open " + node + " (" + description +
+         "): hidraw nodes belong to root until the udev rule is installed. Install " + kRuleFile +
+         " as the udev section of the README describes, then plug the device in again.";
+}
+
 std::string CommandFailure(const char* command, CommandStatus status) {
   char text[16];
   std::snprintf(text, sizeof text, "0x%02X", status);
@@ -98,7 +109,7 @@ DeviceError DeviceSession::Open() {
   }
   if (wiredError != hid_error::kOk) return NotOpened(kWiredMouse, wiredError);
   if (receiverError != hid_error::kOk) return NotOpened(kReceiver, receiverError);
-  return {"No mouse found: neither the mouse on its cable nor the receiver is plugged in."};
+  return {kNoMouseFound};
 }
 
 DeviceError DeviceSession::CheckMouseBehindReceiver() {

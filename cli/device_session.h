@@ -54,6 +54,15 @@ class DeviceSession {
   InfoReply mouseInfo_{};  // from Open, through the receiver
 };
 
+inline constexpr char kNoMouseFound[] =
+    "No mouse found: neither the mouse on its cable nor the receiver is plugged in.";
+
+// "the mouse on its cable" or "the receiver" by product ID; nullptr for another device.
+const char* DeviceDescription(uint16_t productId);
+
+// Why this user may not open the node of the described device, and the udev rule that helps.
+std::string NoPermissionText(const std::string& node, const std::string& description);
+
 // Opens the receiver alone, whatever else is plugged in: pairing talks to it.
 DeviceError OpenReceiver();
 

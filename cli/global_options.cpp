@@ -27,6 +27,8 @@ std::optional<SimulateMode> ModeNamed(std::string_view name) {
 std::optional<InputError> TakeOption(std::string_view option, GlobalOptions& options) {
   if (option == "--json") {
     options.json = true;
+  } else if (option == "--trace") {
+    options.trace = true;
   } else if (option == "--help") {
     options.help = true;
   } else if (option == "--version") {

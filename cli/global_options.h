@@ -21,6 +21,7 @@ enum class SimulateMode : uint8_t {
 
 struct GlobalOptions {
   bool json = false;
+  bool trace = false;  // every transfer and command result to the error stream
   bool help = false;
   bool version = false;
   std::optional<SimulateMode> simulate;

@@ -20,7 +20,7 @@ struct HelpLine {
 };
 
 constexpr HelpLine kOptions[] = {
-    {"--json", "status, show and watch print JSON (watch: one object per line)"},
+    {"--json", "status, show, devices and watch print JSON (watch: one object per line)"},
     {"--simulate[=MODE]", "talk to the simulated mouse and receiver instead of hardware; their"},
     {"", "state is kept between runs. MODE plugs in:"},
     {"", "  wired     the mouse on its cable"},
@@ -29,6 +29,8 @@ constexpr HelpLine kOptions[] = {
     {"", "  foreign   the receiver with a mouse of another model"},
     {"", "  off       the receiver with no mouse answering"},
     {"", "without MODE, what the last simulated run left plugged in"},
+    {"--trace", "write every transfer to and from the device and each command's result to"},
+    {"", "standard error, for a bug report"},
     {"--help", "this text"},
     {"--version", "the versions of k5wctl"},
 };
@@ -97,7 +99,7 @@ std::string HelpText() {
   TextTable settings;
   settings.AddHeading("Settings (set NAME=VALUE):");
   AddLines(settings, kSettings);
-  return "usage: k5wctl [--json] [--simulate[=MODE]] COMMAND [ARGUMENTS]\n"
+  return "usage: k5wctl [--json] [--trace] [--simulate[=MODE]] COMMAND [ARGUMENTS]\n"
          "       k5wctl --help | --version\n\n"
          "Reads and changes the settings of the K5w 4k mouse, on its cable or through its 4K "
          "receiver.\n\n" +

@@ -29,6 +29,13 @@ constexpr CommandStatus kReadFailed = 0;
 constexpr Millis kButtonMapChunkPause{100};
 constexpr uint16_t kButtonMapBusyBase = 100;
 
+CommandResultHook g_resultHook;
+
+CommandStatus Reported(uint8_t code, uint8_t param, CommandStatus status) {
+  if (g_resultHook) g_resultHook(code, param, status);
+  return status;
+}
+
 void Sleep(uint16_t ms) {
   GetClock().Sleep(Millis{ms});
 }
@@ -62,7 +69,8 @@ CommandStatus RunAndCopy(const Exchange& exchange, std::span<const uint8_t> payl
                          std::span<uint8_t> out) {
   CCriticalSectionAutoLock lock(&g_deviceLock);
   Report reply{};
-  const CommandStatus status = Run(exchange, payload, reply);
+  const CommandStatus status =
+      Reported(exchange.code, exchange.param, Run(exchange, payload, reply));
   if (status == kStatusSuccess) {
     std::copy_n(reply.begin() + kPayloadAt, out.size(), out.begin());
   }
@@ -103,8 +111,9 @@ CommandStatus GetBatteryLevel(uint16_t delay, uint8_t& level) {
 CommandStatus ReadConfigBlock(uint16_t delay) {
   CCriticalSectionAutoLock lock(&g_deviceLock);
   std::array<uint8_t, kBlockReportSize> reply{};
-  const CommandStatus status = Run(
-      {command_code::kReadConfigBlock, 0, delay, 200, kWriteFailed, kWriteFailed, true}, {}, reply);
+  const Exchange exchange{
+      command_code::kReadConfigBlock, 0, delay, 200, kWriteFailed, kWriteFailed, true};
+  const CommandStatus status = Reported(exchange.code, exchange.param, Run(exchange, {}, reply));
   if (status != kStatusSuccess) return status;
   std::copy_n(reply.begin() + kPayloadAt, kConfigBlockSize, g_configBlock.begin());
   ParseConfigBlock(g_settings);
@@ -149,7 +158,7 @@ CommandStatus WriteButtonMap(const SettingsRecord& record, uint16_t delay,
     // One attempt only: a chunk is never repeated.
     const bool written = WriteFeatureOnce(request);
     Sleep(delay);
-    if (!written) return kWriteFailed;
+    if (!written) return Reported(exchange.code, exchange.param, kWriteFailed);
     Report reply{};
     reply[0] = kCommandReportId;
     const bool read = ReadFeature(kButtonMapBusyBase, reply);
@@ -157,7 +166,7 @@ CommandStatus WriteButtonMap(const SettingsRecord& record, uint16_t delay,
     if (read) result = reply[1];
     GetClock().Sleep(kButtonMapChunkPause);
   }
-  return result;
+  return Reported(exchange.code, exchange.param, result);
 }
 
 CommandStatus FactoryReset(uint16_t delay) {
@@ -180,6 +189,10 @@ CommandStatus GetPairData(PairData& out) {
 CommandStatus CheckLink() {
   if (LinkCheck() == kStatusSuccess) return kStatusSuccess;
   return LinkCheckAlt();
+}
+
+void SetCommandResultHook(CommandResultHook hook) {
+  g_resultHook = std::move(hook);
 }
 
 uint16_t MouseProductId(const InfoReply& mouseInfo) {

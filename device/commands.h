@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 
 #include "settings_record.h"
 
@@ -69,6 +70,11 @@ CommandStatus GetPairData(PairData& out);
 // The link check made before commands through the receiver: LinkCheck, then LinkCheckAlt if
 // the first did not pass. Returns 1 when either passed, else LinkCheckAlt's status.
 CommandStatus CheckLink();
+
+// Called after every command with its code, parameter byte and status, on the thread that ran
+// it: the trace of the device traffic records the results. Empty for none.
+using CommandResultHook = std::function<void(uint8_t code, uint8_t param, CommandStatus status)>;
+void SetCommandResultHook(CommandResultHook hook);
 
 // Fields of the info replies (offsets within the 14 bytes copied out).
 uint16_t MouseProductId(const InfoReply& mouseInfo);       // reply bytes 18-19

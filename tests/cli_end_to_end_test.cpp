@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -258,6 +259,46 @@ TEST_F(CliEndToEndTest, NoDeviceAtAllIsADeviceFailure) {
   EXPECT_EQ(run.err,
             "k5wctl: No mouse found: neither the mouse on its cable nor the receiver is plugged "
             "in.\n");
+}
+
+TEST_F(CliEndToEndTest, DevicesListsTheNodesAndWithoutAnyExitsWith1) {
+  const std::string text = Ok({"--simulate=wired", "devices"});
+  EXPECT_NE(text.find("sim:wired/command  the mouse on its cable"), std::string::npos) << text;
+  EXPECT_EQ(text.find("receiver"), std::string::npos) << text;
+  const JsonValue* devices = Json(Ok({"--simulate=wireless", "--json", "devices"})).Find("devices");
+  ASSERT_TRUE(devices != nullptr && devices->AsArray() != nullptr);
+  EXPECT_EQ(devices->AsArray()->size(), 3u);
+  // The real backend: no mouse of this build's IDs is plugged into a test machine.
+  const ProcessResult none = K5wctl({"devices"});
+  EXPECT_EQ(none.exitCode, 1);
+  EXPECT_EQ(none.out, "");
+  EXPECT_EQ(none.err,
+            "k5wctl: No mouse found: neither the mouse on its cable nor the receiver is plugged "
+            "in.\n");
+}
+
+// The trace goes to standard error, holds nothing but transfer and result lines, and leaves
+// what the command prints as it was.
+TEST_F(CliEndToEndTest, TraceWritesOnlyTransfersAndResultsToStandardError) {
+  const std::regex line(R"( *\d+ ms  (wired|receiver) +(write|read|input) +\d+  [0-9a-f]+)"
+                        R"(|( *\d+ ms  (wired|receiver) +result +\w+: status 0x[0-9A-F]{2}, .+))");
+  const std::pair<const char*, int> modes[] = {{"--simulate=wired", 3}, {"--simulate=wireless", 8}};
+  for (const auto& [mode, commands] : modes) {
+    SCOPED_TRACE(mode);
+    const ProcessResult plain = K5wctl({mode, "status"});
+    const ProcessResult traced = K5wctl({"--trace", "--simulate", "status"});
+    EXPECT_EQ(traced.exitCode, 0);
+    EXPECT_EQ(plain.err, "");
+    EXPECT_EQ(traced.out, plain.out);
+    std::istringstream lines(traced.err);
+    int results = 0;
+    for (std::string text; std::getline(lines, text);) {
+      EXPECT_TRUE(std::regex_match(text, line)) << text;
+      if (text.find(" result ") != std::string::npos) ++results;
+    }
+    EXPECT_EQ(results, commands);
+    EXPECT_EQ(traced.err.find(dir_.string()), std::string::npos);
+  }
 }
 
 }  // namespace

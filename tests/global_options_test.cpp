@@ -25,6 +25,8 @@ TEST(GlobalOptionsTest, OptionsStandBeforeOrAfterTheCommand) {
   const GlobalOptions ended = Parse({"backup", "--", "--file.json"});
   EXPECT_EQ(ended.arguments, std::vector<std::string>{"--file.json"});
   EXPECT_FALSE(ended.simulate.has_value());
+  EXPECT_FALSE(ended.trace);
+  EXPECT_TRUE(Parse({"status", "--trace"}).trace);
 }
 
 TEST(GlobalOptionsTest, SimulateTakesEachModeOrNone) {

@@ -24,6 +24,8 @@ done
 
 staging=$(mktemp -d)
 trap 'rm -rf "$staging"' EXIT
+# It becomes the guest's /, which the checks' unprivileged user must be able to enter.
+chmod 755 "$staging"
 mkdir -p "$staging"/{bin,dev,proc,sys,tmp,lib/modules}
 
 cp /bin/busybox "${binaries[@]}" "$staging/bin/"

@@ -1,7 +1,8 @@
 #!/bin/busybox sh
 # shellcheck shell=dash
 # The checks run inside the VM, on busybox sh: the uhid device tests, then k5wctl (hidapi on
-# hidraw) against k5w-uhid-sim, wired and through the receiver. Each check prints
+# hidraw) against k5w-uhid-sim: its list of device nodes, as root and as a user who may not open
+# every node, then its commands wired and through the receiver. Each check prints
 # "K5W-VM PASS <name>" or "K5W-VM FAIL <name>" followed by its output; the last line is
 # "K5W-VM RESULT: PASS" or "K5W-VM RESULT: FAIL".
 
@@ -138,10 +139,59 @@ unit_checks() {
   check "$unit: unplug" sim unplug "$unit"
 }
 
+# node_shows DESCRIPTION PATTERN: in the last k5wctl devices output, the block of the node
+# whose heading names the device has a line matching the pattern.
+node_shows() {
+  awk -v head="  $1, USB ID" '/^[^ ]/ { inside = index($0, head) > 0 } inside' /tmp/ctl.out |
+    grep -q -- "$2" || { echo "expected under $1: $2"; return 1; }
+}
+
+# Each unit is one hidraw node that carries all three collections.
+node_collections() {
+  [ "$(grep -c '^/dev/hidraw' /tmp/ctl.out)" -eq 2 ] || { echo "expected two nodes"; return 1; }
+  for unit in 'the mouse on its cable' 'the receiver'; do
+    node_shows "$unit" '^  usage page 0xFF01, usage 0x0002: command collection$' &&
+      node_shows "$unit" '^  usage page 0xFF02, usage 0x0001: event collection$' &&
+      node_shows "$unit" '^  usage page 0x0001, usage 0x0002$' &&
+      node_shows "$unit" '^  access: yes$' || return 1
+  done
+}
+
+# A user of the system, who may open the mouse's node but not the receiver's.
+add_user() {
+  mkdir -p /etc
+  printf 'root:x:0:0:root:/:/bin/sh\nuser:x:1000:1000:user:/tmp:/bin/sh\n' >/etc/passwd
+  printf 'root:x:0:\nuser:x:1000:\n' >/etc/group
+  local node
+  node=$(sed -n 's|^\(/dev/hidraw[0-9]*\)  the mouse on its cable, .*|\1|p' /tmp/ctl.out)
+  [ -n "$node" ] && chown 1000 "$node"
+}
+
+ctl_as_user() {
+  timeout 30 su -s /bin/sh user -c "k5wctl $*" >/tmp/ctl.out 2>&1
+  local result=$?
+  cat /tmp/ctl.out
+  return "$result"
+}
+
+# k5wctl devices against both units: as root, then as the user.
+devices_checks() {
+  local denied='^  access: no. No permission to open /dev/hidraw[0-9]* (the receiver): hidraw'
+  check "devices: plug both" eval "sim plug wired && sim plug receiver"
+  check "devices: nodes and collections" eval "ctl devices && node_collections"
+  check "devices: add a user" add_user
+  check "devices: a node the user may not open" eval "ctl_as_user devices &&
+    node_shows 'the receiver' '$denied' && node_shows 'the mouse on its cable' '^  access: yes$'"
+  check "devices: unplug both" eval "sim unplug wired && sim unplug receiver"
+  check "devices: none" eval "ctl_fails devices && expect 'No mouse found'"
+}
+
 check "device tests through uhid" gtest_all_ran device_frontends_test
 check "hotplug monitor on the kernel source" gtest_all_ran hotplug_uhid_test
 check "k5wctl runs" ctl --help
 check "simulator starts" sim_start
+
+devices_checks
 
 unit_checks wired Wired 1200 "e 0 7f00" '^identity  another mouse (0x7F00)'
 unit_checks receiver Wireless 2000 "b4 32" '^battery  50%'
