@@ -8,11 +8,30 @@
 #include <QTimer>
 
 #include <functional>
+#include <set>
 #include <vector>
 
 #include "main_window_fixture.h"
 
 namespace k5w::test {
+
+// A widget that hands the focus on to another (the tab widget to its tab bar) is no control of
+// its own.
+inline bool HandsFocusOn(const QObject* object) {
+  const auto* widget = qobject_cast<const QWidget*>(object);
+  return widget != nullptr && widget->focusProxy() != nullptr;
+}
+
+// The controls of a window that Tab can move the focus to: shown, enabled, taking the focus.
+inline std::set<QWidget*> FocusTargets(QWidget& window) {
+  std::set<QWidget*> found;
+  for (QWidget* w = window.nextInFocusChain(); w != &window; w = w->nextInFocusChain()) {
+    if (w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus) && !HandsFocusOn(w)) {
+      found.insert(w);
+    }
+  }
+  return found;
+}
 
 // The main window shown over our mouse behind the receiver, where every control of every page
 // is enabled, the polling rate list included; each page and both pop-ups as the user opens them.
@@ -87,7 +106,9 @@ class ShownWindowFixture : public MainWindowFixture {
     auto* frame = qobject_cast<QDialog*>(QApplication::activeModalWidget());
     ASSERT_NE(frame, nullptr);
     auto* popup = frame->findChild<CDialog*>();
-    if (popup != nullptr && QTest::qWaitForWindowActive(frame)) {
+    // As a window manager does, the new window becomes the active one.
+    frame->activateWindow();
+    if (popup != nullptr && QTest::qWaitFor([frame] { return frame->isActiveWindow(); })) {
       steps(*popup);
       ran = true;
     }

@@ -2,9 +2,9 @@
 
 #include <QAccessible>
 #include <QCheckBox>
-#include <QSet>
 #include <QTest>
 
+#include <set>
 #include <vector>
 
 #include "button_actions.h"
@@ -34,13 +34,6 @@ QString SpokenName(QWidget* control) {
   return SpokenName(*QAccessible::queryAccessibleInterface(control));
 }
 
-// A widget that hands the focus on to another (the tab widget to its tab bar) is no control of
-// its own.
-bool HandsFocusOn(const QObject* object) {
-  const auto* widget = qobject_cast<const QWidget*>(object);
-  return widget != nullptr && widget->focusProxy() != nullptr;
-}
-
 // The controls under node in the accessibility tree that a user can reach: shown, enabled and
 // taking the keyboard focus. Tabs of a tab bar are among them, though no widget of their own.
 void CollectReachable(QAccessibleInterface& node, std::vector<QAccessibleInterface*>& found) {
@@ -48,36 +41,25 @@ void CollectReachable(QAccessibleInterface& node, std::vector<QAccessibleInterfa
     QAccessibleInterface* child = node.child(i);
     if (child == nullptr || child->state().invisible) continue;
     const QAccessible::State state = child->state();
-    if (state.focusable && !state.disabled && !HandsFocusOn(child->object())) {
+    if (state.focusable && !state.disabled && !test::HandsFocusOn(child->object())) {
       found.push_back(child);
     }
     CollectReachable(*child, found);
   }
 }
 
-// The widgets Tab moves the focus to.
-QSet<QObject*> ReachableByTab(QWidget& window) {
-  QSet<QObject*> found;
-  for (QWidget* w = window.nextInFocusChain(); w != &window; w = w->nextInFocusChain()) {
-    if (w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus) && !HandsFocusOn(w)) {
-      found.insert(w);
-    }
-  }
-  return found;
-}
-
 // Every control the tree holds has a name, and the tree holds every widget Tab reaches.
 void ExpectAllNamed(QWidget& window) {
   std::vector<QAccessibleInterface*> inTree;
   CollectReachable(*QAccessible::queryAccessibleInterface(&window), inTree);
-  QSet<QObject*> widgetsInTree;
+  std::set<QWidget*> widgetsInTree;
   for (QAccessibleInterface* control : inTree) {
-    if (control->object() != nullptr) widgetsInTree.insert(control->object());
+    if (auto* widget = qobject_cast<QWidget*>(control->object())) widgetsInTree.insert(widget);
     EXPECT_FALSE(SpokenName(*control).trimmed().isEmpty())
         << "role " << control->role() << " value \""
         << control->text(QAccessible::Value).toStdString() << "\"";
   }
-  EXPECT_EQ(widgetsInTree, ReachableByTab(window));
+  EXPECT_EQ(widgetsInTree, test::FocusTargets(window));
 }
 
 class WindowAccessibilityTest : public test::ShownWindowFixture {};
