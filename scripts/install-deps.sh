@@ -9,6 +9,8 @@ packages=(
   qt6-qpa-plugins fonts-dejavu-core fonts-droid-fallback xvfb xauth
   qemu-system-x86 busybox-static cpio xz-utils
   desktop-file-utils appstream dpkg-dev
+  # scripts/screenshots.sh
+  xdotool imagemagick
 )
 
 missing=()
