@@ -9,7 +9,6 @@
 
 #include <functional>
 #include <set>
-#include <vector>
 
 #include "main_window_fixture.h"
 

@@ -39,8 +39,9 @@ QString SpokenName(QWidget* control) {
 void CollectReachable(QAccessibleInterface& node, std::vector<QAccessibleInterface*>& found) {
   for (int i = 0; i < node.childCount(); ++i) {
     QAccessibleInterface* child = node.child(i);
-    if (child == nullptr || child->state().invisible) continue;
+    if (child == nullptr) continue;
     const QAccessible::State state = child->state();
+    if (state.invisible) continue;
     if (state.focusable && !state.disabled && !test::HandsFocusOn(child->object())) {
       found.push_back(child);
     }
