@@ -26,6 +26,13 @@ constexpr std::array kButtonMappingControls = {1028, 1039, 1040, 1041, 1042, 104
 constexpr std::array kPowerControls = {1017, 1028, 1018, 1029};
 // Labels of the main window that exist but are never shown.
 constexpr std::array kNeverShown = {kUnusedLabel1030, kUnusedLabel1081, kUnusedButton1025};
+
+// The last widget of a window's focus chain that can take the focus.
+QWidget* LastFocusTarget(QWidget& window) {
+  QWidget* last = window.previousInFocusChain();
+  while (last != &window && last->focusPolicy() == Qt::NoFocus) last = last->previousInFocusChain();
+  return last;
+}
 }  // namespace
 
 void CUpdaterDlg::SetUpTabs() {
@@ -41,6 +48,8 @@ void CUpdaterDlg::SetUpTabs() {
       &m_basicPage, &m_advancedPage, &m_buttonMappingPage, &m_powerPage, &m_pairingPage};
   // The tab widget shows the page of the selected tab and hides the others.
   for (size_t i = 0; i < pages.size(); ++i) m_tabs->addTab(pages[i], kTabTexts[i]);
+  // The pages joined the focus chain after "APPLY": Tab is to reach the button after the page.
+  QWidget::setTabOrder(LastFocusTarget(*this), m_applyButton);
   m_tabs->setCurrentIndex(kBasicTab);
   connect(m_tabs, &QTabWidget::currentChanged, this, &CUpdaterDlg::OnTabSelChange);
   new TabSwitchVeto(*m_tabs, [this] { return TabChangeAllowed(); });

@@ -111,6 +111,8 @@ QWidget* CreateControl(const ControlTemplate& control, QWidget* parent) {
     if (entry.kind != control.kind) continue;
     QWidget* widget = entry.create(control, parent);
     if (control.flags & kHidden) widget->setVisible(false);
+    if (!control.accessibleName.empty())
+      widget->setAccessibleName(ToQString(control.accessibleName));
     return widget;
   }
   return nullptr;

@@ -55,6 +55,13 @@ CDialog::CDialog(const DialogTemplate& dialogTemplate, QWidget* owner)
   const DialogBaseUnits units = BaseUnitsOf(font());
   resize(MapDialogSize(dialogTemplate.width, dialogTemplate.height, units));
   for (const ControlTemplate& control : dialogTemplate.controls) AddControl(control, units);
+  // m_controls holds one entry per template control, in template order.
+  for (size_t i = 0; i < m_controls.size(); ++i) {
+    const int captionOf = dialogTemplate.controls[i].captionOf;
+    if (captionOf != kNoControlId) {
+      AttachCaption(*static_cast<QLabel*>(m_controls[i].widget), *Control(captionOf));
+    }
+  }
 }
 
 CDialog::~CDialog() = default;
@@ -80,6 +87,17 @@ void CDialog::AddControl(const ControlTemplate& control, DialogBaseUnits units) 
     if (entry.kind == control.kind) (this->*entry.wire)(control.id, widget);
   }
   m_controls.push_back({control.id, widget});
+}
+
+// The caption becomes the control's label for screen readers. Beside an input control its text
+// line is centred on that control, whatever height the style gives the control; captions of
+// value labels keep the template's place, where both texts line up by their tops.
+void CDialog::AttachCaption(QLabel& caption, QWidget& named) {
+  caption.setBuddy(&named);
+  if (qobject_cast<QLabel*>(&named) != nullptr) return;
+  const QRect row = named.geometry();
+  if (caption.geometry().bottom() < row.top() || caption.geometry().top() > row.bottom()) return;
+  caption.move(caption.x(), row.top() + (row.height() - caption.fontMetrics().height()) / 2);
 }
 
 void CDialog::WireEdit(int id, QWidget* widget) {

@@ -106,6 +106,7 @@ class CDialog : public QWidget {
   };
 
   void AddControl(const ControlTemplate& control, DialogBaseUnits units);
+  void AttachCaption(QLabel& caption, QWidget& named);
   void WireEdit(int id, QWidget* widget);
   void WireButton(int id, QWidget* widget);
   void WireCombo(int id, QWidget* widget);

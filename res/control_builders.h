@@ -13,6 +13,14 @@ inline ControlTemplate Label(int id, std::string_view text, DialogRect rect, uns
   return {id, ControlKind::kLabel, text, {}, rect, flags};
 }
 
+// A label that names the control with the id captionOf.
+inline ControlTemplate Caption(int id, std::string_view text, DialogRect rect, int captionOf,
+                               unsigned flags = 0) {
+  ControlTemplate caption = Label(id, text, rect, flags);
+  caption.captionOf = captionOf;
+  return caption;
+}
+
 inline ControlTemplate GroupBox(std::string_view text, DialogRect rect) {
   return {kNoControlId, ControlKind::kGroupBox, text, {}, rect, 0};
 }
@@ -46,6 +54,12 @@ inline ControlTemplate TabControl(int id, DialogRect rect) {
 
 inline ControlTemplate ColourLabel(int id, DialogRect rect) {
   return {id, ControlKind::kColourLabel, {}, {}, rect, 0};
+}
+
+// The control under the name a screen reader gives it.
+inline ControlTemplate Named(ControlTemplate control, std::string_view accessibleName) {
+  control.accessibleName = accessibleName;
+  return control;
 }
 
 }  // namespace k5w::tpl

@@ -44,6 +44,12 @@ struct ControlTemplate {
   std::vector<std::string_view> items;  // drop-down lists only, in list order
   DialogRect rect;                      // for a drop-down list the height is that of its open list
   unsigned flags = 0;
+  // A label that is the caption of another control: that control's id. Screen readers tie the
+  // two together, and a caption on the control's row is centred on it.
+  int captionOf = kNoControlId;
+  // What a screen reader calls the control, where its own text or caption does not say it all
+  // ("CPI 2 X" for a slider captioned "X:"); empty where they do.
+  std::string_view accessibleName = {};
 };
 
 enum DialogStyle : unsigned {

@@ -13,7 +13,7 @@ const DialogTemplate& Template152() {
       kCaption,
       8,
       {
-          Label(kNoControlId, "Enter a key:", {31, 30, 39, 8}),
+          Caption(kNoControlId, "Enter a key:", {31, 30, 39, 8}, 1074),
           Label(1074, "", {76, 29, 62, 12}, kBordered | kCentred),
           CheckBox(1075, "SHIFT", {32, 68, 35, 10}),
           CheckBox(1076, "CTRL", {78, 68, 32, 10}),

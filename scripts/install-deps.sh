@@ -6,9 +6,11 @@ packages=(
   cmake ninja-build g++ clang libclang-rt-14-dev pkg-config
   qt6-base-dev libhidapi-dev libudev-dev libgtest-dev libgmock-dev
   libxcb1-dev libxcb-xtest0-dev
-  qt6-qpa-plugins fonts-dejavu-core xvfb xauth
+  qt6-qpa-plugins fonts-dejavu-core fonts-droid-fallback xvfb xauth
   qemu-system-x86 busybox-static cpio xz-utils
   desktop-file-utils appstream dpkg-dev
+  # scripts/screenshots.sh
+  xdotool imagemagick
 )
 
 missing=()

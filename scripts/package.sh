@@ -7,7 +7,7 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root/build"
 cpack -G DEB >/dev/null
 package=$(ls -t "$root"/build/k5w-config_*.deb | head -n 1)
-dpkg-deb --field "$package" Package Version Depends
+dpkg-deb --field "$package" Package Version Depends Recommends
 as_root=()
 [[ $(id -u) -eq 0 ]] || as_root=(sudo)
 DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y --no-install-recommends "$package"

@@ -114,7 +114,7 @@ const std::vector<ControlCase> kControls = {
      ControlKind::kLabel,
      "Forward Button Multiclick Filter",
      {},
-     {21, 162, 96, 16},
+     {21, 165, 100, 8},
      0},
     {&Template140, 1071, ControlKind::kEdit, "", {}, {268, 165, 41, 14}, kDigitsOnly | kBordered},
     {&Template140, 1037, ControlKind::kSlider, "", {}, {122, 198, 138, 15}, 0},
@@ -212,6 +212,20 @@ TEST(DialogTemplatesTest, BasicPageLevelsSitOnTheirRows) {
     EXPECT_EQ(t.Find(l.xBox)->rect.y, l.xRowY);
     EXPECT_EQ(t.Find(l.yBox)->rect.y, l.yRowY);
     EXPECT_EQ(t.Find(l.yBox)->kind, ControlKind::kEdit);
+  }
+}
+
+// A caption names another control of its own template.
+TEST(DialogTemplatesTest, CaptionsNameControlsOfTheirOwnTemplate) {
+  for (const TemplateCase& c : kTemplates) {
+    SCOPED_TRACE(c.id);
+    for (const ControlTemplate& control : c.get().controls) {
+      if (control.captionOf == kNoControlId) continue;
+      EXPECT_EQ(control.kind, ControlKind::kLabel) << control.text;
+      const ControlTemplate* named = c.get().Find(control.captionOf);
+      ASSERT_NE(named, nullptr) << control.text;
+      EXPECT_NE(named, &control) << control.text;
+    }
   }
 }
 
