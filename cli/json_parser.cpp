@@ -1,7 +1,7 @@
 #include "json_parser.h"
 
 #include <iterator>
-#include <unordered_set>
+#include <set>
 #include <vector>
 
 #include "quoted_text.h"
@@ -41,8 +41,9 @@ class TrackedChars {
 
 // Builds the document from the parser's events, refusing a member name repeated within an
 // object and nesting beyond kMaxDepth. Members are appended without the ordered map's search
-// for their name (which would make a large object take quadratic time); the set of names of
-// each open object finds a repeat instead.
+// for their name (which would make a large object take quadratic time); a set of the names of
+// each open object finds a repeat instead. A tree, not a hash table: no names chosen to collide
+// can slow it down.
 class Builder {
  public:
   using Json = JsonValue;
@@ -154,8 +155,8 @@ class Builder {
   const char* const* reached_;
   Json root_;
   std::vector<Json*> open_;  // the arrays and objects not yet closed, innermost last
-  std::vector<std::unordered_set<std::string>> names_;  // member names of each open object
-  std::string name_;                                    // of the member whose value comes next
+  std::vector<std::set<std::string>> names_;  // member names of each open object
+  std::string name_;                          // of the member whose value comes next
   std::string error_;
 };
 }  // namespace
