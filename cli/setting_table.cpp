@@ -409,10 +409,7 @@ size_t SlotOf(const ButtonRow& row, const SettingsRecord& r) {
 }
 
 std::string UnknownAction(const ButtonAssignment& entry) {
-  char text[48];
-  std::snprintf(text, sizeof text, "unknown (action 0x%02X, code 0x%02X)", entry.action,
-                entry.code);
-  return text;
+  return "unknown (action " + Hex(entry.action) + ", code " + Hex(entry.code) + ")";
 }
 
 Setting ButtonSetting(const ButtonRow& row) {
