@@ -1,43 +1,51 @@
 #include "backup_command.h"
 
-#include <filesystem>
-#include <fstream>
+#include <nlohmann/json.hpp>
 
+#include "atomic_file.h"
 #include "backup_file.h"
 #include "device_session.h"
+#include "output_format.h"
+#include "quoted_text.h"
 
 namespace k5w::cli {
 
 namespace {
-// Writes a temporary file beside path and renames it over path, so that a backup already there
-// is replaced whole or not at all.
-bool WriteFileAtomically(const std::string& path, const std::string& text) {
-  const std::string temporary = path + ".tmp";
-  std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-  file << text;
-  file.close();
-  std::error_code error;
-  if (file) {
-    std::filesystem::rename(temporary, path, error);
-    if (!error) return true;
-  }
-  std::filesystem::remove(temporary, error);
-  return false;
+std::string CannotWrite(const std::string& path, const FileError& error) {
+  return "cannot write " + Escaped(path) + ": " + error.cause;
 }
 }  // namespace
 
+// A file that cannot be written is found before the device is read; the file is then replaced
+// whole, or left as it was. FILE "-" writes the backup to standard output.
 int BackupCommand::Execute(CommandContext& context, std::span<const std::string> arguments) {
   const std::string& path = arguments[0];
+  const bool toOutput = path == kStandardStream;
+  if (!toOutput) {
+    if (FileError error = CheckWritable(path); error.failed()) {
+      return Fail(context, CannotWrite(path, error), kExitBadInput);
+    }
+  }
   DeviceSession session;
   if (DeviceError error = session.Open()) return Fail(context, error.message, kExitDeviceFailure);
   MouseStatus status;
   if (DeviceError error = session.ReadStatus(status)) {
     return Fail(context, error.message, kExitDeviceFailure);
   }
-  if (!WriteFileAtomically(path, FormatBackup(status))) {
-    return Fail(context, "cannot write " + path, kExitBadInput);
+  const std::string backup = FormatBackup(status);
+  if (toOutput) {
+    context.out << backup << std::flush;
+    if (!context.out) return Fail(context, "cannot write to standard output", kExitBadInput);
+    return kExitOk;
   }
-  context.out << "Saved the configuration to " << path << ".\n";
+  if (FileError error = WriteFileAtomically(path, backup); error.failed()) {
+    return Fail(context, CannotWrite(path, error), kExitBadInput);
+  }
+  if (context.json) {
+    PrintJsonLine(context.out, {{"saved", path}});
+  } else {
+    context.out << "Saved the configuration to " << Escaped(path) << ".\n";
+  }
   return kExitOk;
 }
 

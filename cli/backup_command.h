@@ -10,6 +10,7 @@ class BackupCommand final : public Command {
   std::string_view Summary() const override {
     return "save the configuration block and firmware versions as JSON";
   }
+  bool OffersJson() const override { return true; }
 
  protected:
   size_t MinArguments() const override { return 1; }

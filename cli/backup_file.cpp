@@ -6,6 +6,7 @@
 #include "json_parser.h"
 #include "json_writer.h"
 #include "output_format.h"
+#include "quoted_text.h"
 #include "setting_table.h"
 #include "status_text.h"
 #include "version.h"
@@ -23,11 +24,11 @@ bool IsKnownMember(std::string_view name) {
          std::ranges::find(kInformative, name) != std::end(kInformative);
 }
 
-std::optional<InputError> CheckMembers(const JsonValue::Object& object) {
-  for (const auto& [name, value] : object) {
-    if (!IsKnownMember(name)) return InputError{"unknown member \"" + name + "\""};
+std::optional<InputError> CheckMembers(const JsonValue& document) {
+  for (const auto& [name, value] : document.items()) {
+    if (!IsKnownMember(name)) return InputError{"unknown member " + Quoted(name)};
     const bool informative = std::ranges::find(kInformative, name) != std::end(kInformative);
-    if (informative && !value.IsNull() && value.AsString() == nullptr) {
+    if (informative && !value.is_null() && !value.is_string()) {
       return InputError{"member \"" + name + "\" is neither text nor null"};
     }
   }
@@ -35,38 +36,40 @@ std::optional<InputError> CheckMembers(const JsonValue::Object& object) {
 }
 
 std::optional<InputError> CheckFormatAndVersion(const JsonValue& document) {
-  const JsonValue* format = document.Find("format");
-  if (format == nullptr || format->AsString() == nullptr || *format->AsString() != kBackupFormat) {
+  const auto format = document.find("format");
+  if (format == document.end() || *format != kBackupFormat) {
     return InputError{"not a k5wctl backup (its \"format\" is not \"" + std::string(kBackupFormat) +
                       "\")"};
   }
-  const JsonValue* version = document.Find("version");
-  if (version == nullptr || version->AsNumber() == nullptr) {
+  const auto version = document.find("version");
+  if (version == document.end() || !version->is_number()) {
     return InputError{"the backup has no version number"};
   }
-  if (*version->AsNumber() != kBackupVersion) {
+  if (version->get<double>() != kBackupVersion) {
     return InputError{"backup version " + WriteJson(*version) +
                       " is not one k5wctl reads (it reads " + std::to_string(kBackupVersion) + ")"};
   }
   return std::nullopt;
 }
 
+// Names each value outside the allowed ones once, with what the block holds.
 std::optional<InputError> CheckValues(const ConfigBlock& block) {
   SettingsRecord record;
   ParseBlock(block, record);
   const std::vector<const Setting*> bad = SettingsOutOfRange(record);
   if (bad.empty()) return std::nullopt;
-  std::string names;
+  std::string found;
   for (const Setting* setting : bad) {
-    names += (names.empty() ? "" : ", ") + setting->name + " (allowed " + setting->allowed + ")";
+    found += (found.empty() ? "" : ", ") + setting->name + " " + setting->stored(record) +
+             " (allowed " + setting->allowed + ")";
   }
-  return InputError{"the block holds values outside the allowed ones: " + names};
+  return InputError{"the block holds values outside the allowed ones: " + found};
 }
 }  // namespace
 
 std::string FormatBackup(const MouseStatus& status) {
-  const JsonValue document = JsonValue::Object{
-      {"format", std::string(kBackupFormat)},
+  const JsonValue document = {
+      {"format", kBackupFormat},
       {"version", kBackupVersion},
       {"softwareVersion", kSoftwareVersion},
       {"connection", ConnectionText(status.connection)},
@@ -81,13 +84,13 @@ std::string FormatBackup(const MouseStatus& status) {
 Parsed<ConfigBlock> ReadBackup(std::string_view text) {
   const JsonParseResult parsed = ParseJson(text);
   if (!parsed.value) return InputError{"not JSON: " + parsed.error};
-  const JsonValue::Object* object = parsed.value->AsObject();
-  if (object == nullptr) return InputError{"not a k5wctl backup (no JSON object)"};
-  if (std::optional<InputError> error = CheckFormatAndVersion(*parsed.value)) return *error;
-  if (std::optional<InputError> error = CheckMembers(*object)) return *error;
-  const JsonValue* hex = parsed.value->Find("block");
-  if (hex == nullptr || hex->AsString() == nullptr) return InputError{"the backup has no block"};
-  Parsed<ConfigBlock> block = BlockFromHex(*hex->AsString());
+  const JsonValue& document = *parsed.value;
+  if (!document.is_object()) return InputError{"not a k5wctl backup (no JSON object)"};
+  if (std::optional<InputError> error = CheckFormatAndVersion(document)) return *error;
+  if (std::optional<InputError> error = CheckMembers(document)) return *error;
+  const auto hex = document.find("block");
+  if (hex == document.end() || !hex->is_string()) return InputError{"the backup has no block"};
+  Parsed<ConfigBlock> block = BlockFromHex(hex->get_ref<const std::string&>());
   if (ErrorOf(block) != nullptr) return block;
   if (std::optional<InputError> error = CheckValues(std::get<ConfigBlock>(block))) return *error;
   return block;

@@ -5,6 +5,7 @@
 #include "button_actions.h"
 #include "cpi_rounding.h"
 #include "key_tables.h"
+#include "quoted_text.h"
 #include "text_match.h"
 
 namespace k5w::cli {
@@ -49,7 +50,7 @@ constexpr Modifier kModifiers[] = {
     {"Shift+", 0x02}, {"CTRL+", 0x01}, {"Win+", 0x08}, {"Alt+", 0x04}};
 
 InputError Refuse(std::string_view text, const std::string& why) {
-  return {"bad action \"" + std::string(text) + "\": " + why};
+  return {"bad action " + Quoted(text) + ": " + why};
 }
 
 ButtonAssignment CodesOf(const ActionItem& item) {
@@ -85,7 +86,7 @@ Parsed<ActionValue> ParseKey(std::string_view text, std::string_view rest) {
   uint16_t usage = 0;
   if (!rest.empty()) {
     const std::optional<int> vk = VkNamed(rest);
-    if (!vk) return Refuse(text, "\"" + std::string(rest) + "\" is not a key the mouse can store");
+    if (!vk) return Refuse(text, Quoted(rest) + " is not a key the mouse can store");
     usage = VkToUsage(static_cast<uint16_t>(*vk));
   }
   return ActionValue{{kActionKeyboardKey, modifiers, usage, 0, 0}, {}};

@@ -4,6 +4,8 @@
 #include "global_options.h"
 #include "help_text.h"
 #include "hidapi_backend.h"
+#include "quoted_text.h"
+#include "sim_state_file.h"
 #include "simulated_devices.h"
 #include "tracing_backend.h"
 
@@ -11,35 +13,48 @@ namespace k5w::cli {
 
 namespace {
 // Runs the command on the backend, with its traffic traced to the error stream on --trace.
-int RunOn(HidBackend& backend, Command& command, const GlobalOptions& options, std::ostream& out,
-          std::ostream& err) {
-  CommandContext context{out, err, options.json};
+int RunOn(HidBackend& backend, Command& command, const GlobalOptions& options,
+          CommandContext& context) {
   TransferTrace::LineSink traceSink;
   if (options.trace) {
     // Flushed line by line, so that a trace ends with the last transfer even if k5wctl is killed.
-    traceSink = [&err](const std::string& line) { err << line << std::endl; };
+    traceSink = [&err = context.err](const std::string& line) { err << line << std::endl; };
   }
   const InstalledBackend installed(backend, std::move(traceSink));
   return command.Run(context, options.arguments);
 }
 
-int RunCommand(Command& command, const GlobalOptions& options, std::ostream& out,
-               std::ostream& err) {
-  if (!options.simulate) {
-    HidapiBackend backend;
-    return RunOn(backend, command, options, out, err);
+// The simulated devices live in a file between runs; a command that worked fails when their
+// state could not be kept, since the next run would not see what it did.
+int RunSimulated(Command& command, const GlobalOptions& options, CommandContext& context) {
+  const std::optional<std::filesystem::path> statePath = sim::SimStatePath();
+  if (!statePath) {
+    return Fail(context,
+                "the simulated devices keep their state in a folder of this user's alone: "
+                "$XDG_RUNTIME_DIR, else /tmp/k5w-UID (mode 0700); neither is one",
+                kExitDeviceFailure);
   }
-  SimulatedDevices devices(*options.simulate);
-  const int code = RunOn(devices.backend(), command, options, out, err);
-  if (!devices.Save()) {
-    err << "k5wctl: cannot keep the simulated devices' state in " << devices.statePath().string()
-        << '\n';
+  SimulatedDevices devices(*options.simulate, *statePath);
+  const int code = RunOn(devices.backend(), command, options, context);
+  if (const FileError error = devices.Save(); error.failed()) {
+    PrintError(context, "cannot keep the simulated devices' state in " +
+                            Escaped(statePath->string()) + ": " + error.cause);
+    return code == kExitOk ? kExitDeviceFailure : code;
   }
   return code;
 }
+
+int RunCommand(Command& command, const GlobalOptions& options, std::istream& in, std::ostream& out,
+               std::ostream& err) {
+  CommandContext context{out, err, options.json, nullptr, &in};
+  if (options.simulate) return RunSimulated(command, options, context);
+  HidapiBackend backend;
+  return RunOn(backend, command, options, context);
+}
 }  // namespace
 
-int RunK5wctl(std::span<const std::string> arguments, std::ostream& out, std::ostream& err) {
+int RunK5wctl(std::span<const std::string> arguments, std::istream& in, std::ostream& out,
+              std::ostream& err) {
   const Parsed<GlobalOptions> parsed = ParseGlobalOptions(arguments);
   if (const InputError* error = ErrorOf(parsed)) {
     err << "k5wctl: " << error->text << '\n';
@@ -60,10 +75,10 @@ int RunK5wctl(std::span<const std::string> arguments, std::ostream& out, std::os
   }
   Command* command = FindCommand(options.command);
   if (command == nullptr) {
-    err << "k5wctl: unknown command \"" << options.command << "\" (see k5wctl --help)\n";
+    err << "k5wctl: unknown command " << Quoted(options.command) << " (see k5wctl --help)\n";
     return kExitBadInput;
   }
-  return RunCommand(*command, options, out, err);
+  return RunCommand(*command, options, in, out, err);
 }
 
 }  // namespace k5w::cli

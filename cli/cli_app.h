@@ -1,5 +1,6 @@
 #pragma once
 
+#include <istream>
 #include <ostream>
 #include <span>
 #include <string>
@@ -7,7 +8,9 @@
 namespace k5w::cli {
 
 // k5wctl: the arguments after the program's name in, the exit code out. Sets up the device
-// backend (hardware, or the simulated devices of --simulate) and runs the command.
-int RunK5wctl(std::span<const std::string> arguments, std::ostream& out, std::ostream& err);
+// backend (hardware, or the simulated devices of --simulate) and runs the command; in is what
+// a FILE of "-" reads.
+int RunK5wctl(std::span<const std::string> arguments, std::istream& in, std::ostream& out,
+              std::ostream& err);
 
 }  // namespace k5w::cli

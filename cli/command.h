@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
-#include <ostream>
+#include <iostream>
 #include <span>
 #include <string>
 #include <string_view>
@@ -15,6 +15,9 @@ enum ExitCode : int {
   kExitBadInput = 2,       // a bad name, value or file; nothing was written
 };
 
+// A FILE argument that names standard input or standard output.
+inline constexpr std::string_view kStandardStream = "-";
+
 // What a command runs with: where it prints, how, and whether it has been asked to stop.
 struct CommandContext {
   std::ostream& out;
@@ -22,6 +25,8 @@ struct CommandContext {
   bool json = false;
   // Set when the user interrupts; only commands that run until stopped look at it.
   const std::atomic<bool>* stopRequested = nullptr;
+  // What a FILE of "-" reads.
+  std::istream* in = &std::cin;
 };
 
 // One subcommand of k5wctl.
@@ -32,9 +37,15 @@ class Command {
   virtual std::string_view Name() const = 0;
   virtual std::string_view Arguments() const { return {}; }  // e.g. "FILE", for usage lines
   virtual std::string_view Summary() const = 0;
+  // Whether --json gives the command's output as JSON; a command that does not refuses it.
+  virtual bool OffersJson() const { return false; }
 
-  // Checks the number of arguments, then runs the command.
+  // Checks the number of arguments and --json, then runs the command.
   int Run(CommandContext& context, std::span<const std::string> arguments) {
+    if (context.json && !OffersJson()) {
+      context.err << "k5wctl " << Name() << ": " << Name() << " has no --json output\n";
+      return kExitBadInput;
+    }
     if (arguments.size() < MinArguments() || arguments.size() > MaxArguments()) {
       context.err << "k5wctl " << Name() << ": usage: k5wctl " << Name()
                   << (Arguments().empty() ? "" : " ") << Arguments() << '\n';

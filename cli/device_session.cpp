@@ -13,42 +13,16 @@ namespace {
 // Through the receiver the window shows receiver versions below 2.00 only.
 constexpr uint16_t kWirelessReceiverVersionLimit = 200;
 
-constexpr const char* kRuleFile = "70-k5w-config.rules";
-
-struct Unit {
-  uint16_t productId;
-  const char* description;
-};
-constexpr Unit kWiredMouse = {kWiredProductId, "the mouse on its cable"};
-constexpr Unit kReceiver = {kReceiverProductId, "the receiver"};
-
 std::string Hex16(uint16_t value) {
   char text[8];
   std::snprintf(text, sizeof text, "0x%04X", value);
   return text;
 }
 
-// The hidraw node of the unit's command interface, as enumeration lists it.
-std::string CommandNodeOf(const Unit& unit) {
-  for (const HidInterfaceInfo& info : GetHidBackend().Enumerate(kVendorId, unit.productId)) {
-    if (info.usagePage == kCommandUsagePage && info.usage == kCommandUsage) return info.path;
-  }
-  return "its hidraw node";
-}
-
-DeviceError NoPermission(const Unit& unit) {
-  return {NoPermissionText(CommandNodeOf(unit), unit.description)};
-}
-
-DeviceError NotOpened(const Unit& unit, HidError error) {
-  if (error == hid_error::kAccessDenied) return NoPermission(unit);
-  return {"Could not open " + CommandNodeOf(unit) + " (" + unit.description + "): error " +
-          std::to_string(error) + "."};
-}
-
 DeviceError NoMouseBehindReceiver(const char* command, CommandStatus status) {
   return {"The receiver is plugged in, but no mouse answers behind it (" +
-          CommandFailure(command, status) + "). Is the mouse switched on and paired with it?"};
+          CommandFailure(kReceiver, command, status) +
+          "). Is the mouse switched on and paired with it?"};
 }
 
 // Opens the unit's command interface; error is why the open failed, 0 when it is not plugged in.
@@ -72,25 +46,6 @@ GroupWrite WriteOf(SettingGroup group) {
   return kWrites[static_cast<size_t>(group)];
 }
 }  // namespace
-
-const char* DeviceDescription(uint16_t productId) {
-  for (const Unit& unit : {kWiredMouse, kReceiver}) {
-    if (unit.productId == productId) return unit.description;
-  }
-  return nullptr;
-}
-
-std::string NoPermissionText(const std::string& node, const std::string& description) {
-  return "No permission to open " + node + " (" + description +
-         "): hidraw nodes belong to root until the udev rule is installed. Install " + kRuleFile +
-         " as the udev section of the README describes, then plug the device in again.";
-}
-
-std::string CommandFailure(const char* command, CommandStatus status) {
-  char text[16];
-  std::snprintf(text, sizeof text, "0x%02X", status);
-  return std::string(command) + " failed with status " + text;
-}
 
 DeviceError DeviceSession::Open() {
   connection_ = Connection::NoDevice;
@@ -126,7 +81,13 @@ DeviceError DeviceSession::CheckMouseBehindReceiver() {
 DeviceError DeviceSession::LinkCheck() {
   const CommandStatus status = CheckLink();
   if (status == kStatusSuccess) return {};
-  return {"The link to the mouse is lost: " + CommandFailure("LinkCheckAlt", status) + "."};
+  return {"The link to the mouse is lost: " + CommandFailure(kReceiver, "LinkCheckAlt", status) +
+          "."};
+}
+
+DeviceError DeviceSession::Failed(const char* command, CommandStatus status) const {
+  const Unit& unit = connection_ == Connection::Wireless ? kReceiver : kWiredMouse;
+  return {CommandFailure(unit, command, status) + "."};
 }
 
 DeviceError DeviceSession::ReadStatus(MouseStatus& status) {
@@ -138,10 +99,10 @@ DeviceError DeviceSession::ReadStatus(MouseStatus& status) {
 DeviceError DeviceSession::ReadWiredStatus(MouseStatus& status) {
   InfoReply info{};
   CommandStatus result = GetMouseInfo(info, pause::kWiredMouseInfo);
-  if (result != kStatusSuccess) return {CommandFailure("GetMouseInfo", result) + "."};
+  if (result != kStatusSuccess) return Failed("GetMouseInfo", result);
   status.mouseFirmware = MouseFirmwareWord(info);
   result = GetBatteryLevel(pause::kWiredBattery, status.battery);
-  if (result != kStatusSuccess) return {CommandFailure("GetBatteryLevel", result) + "."};
+  if (result != kStatusSuccess) return Failed("GetBatteryLevel", result);
   if (DeviceError error = ReadBlock(status.block)) return error;
   status.receiverFirmware = ReadReceiverBesideCable();
   // Commands go to the mouse on its cable again.
@@ -163,12 +124,12 @@ DeviceError DeviceSession::ReadWirelessStatus(MouseStatus& status) {
   if (DeviceError error = LinkCheck()) return error;
   InfoReply dongle{};
   CommandStatus result = GetDongleInfo(dongle);
-  if (result != kStatusSuccess) return {CommandFailure("GetDongleInfo", result) + "."};
+  if (result != kStatusSuccess) return Failed("GetDongleInfo", result);
   const uint16_t word = DongleFirmwareWord(dongle);
   if (VersionNumber(word) < kWirelessReceiverVersionLimit) status.receiverFirmware = word;
   if (DeviceError error = LinkCheck()) return error;
   result = GetBatteryLevel(pause::kWirelessBattery, status.battery);
-  if (result != kStatusSuccess) return {CommandFailure("GetBatteryLevel", result) + "."};
+  if (result != kStatusSuccess) return Failed("GetBatteryLevel", result);
   return ReadBlock(status.block);
 }
 
@@ -179,7 +140,7 @@ DeviceError DeviceSession::ReadBlock(ConfigBlock& block) {
     delay = pause::kWirelessConfigBlock;
   }
   const CommandStatus result = ReadConfigBlock(delay);
-  if (result != kStatusSuccess) return {CommandFailure("ReadConfigBlock", result) + "."};
+  if (result != kStatusSuccess) return Failed("ReadConfigBlock", result);
   block = g_configBlock;
   return {};
 }
@@ -193,7 +154,7 @@ DeviceError DeviceSession::Write(SettingGroup group, const SettingsRecord& recor
   }
   const GroupWrite write = WriteOf(group);
   const CommandStatus result = write.write(record, delay);
-  if (result != kStatusSuccess) return {CommandFailure(write.command, result) + "."};
+  if (result != kStatusSuccess) return Failed(write.command, result);
   return {};
 }
 
@@ -204,7 +165,7 @@ DeviceError DeviceSession::FactoryReset() {
     delay = pause::kWirelessReset;
   }
   const CommandStatus result = k5w::FactoryReset(delay);
-  if (result != kStatusSuccess) return {CommandFailure("FactoryReset", result) + "."};
+  if (result != kStatusSuccess) return Failed("FactoryReset", result);
   return {};
 }
 

@@ -6,16 +6,11 @@
 
 #include "commands.h"
 #include "connection.h"
+#include "device_failure.h"
 #include "setting_table.h"
 #include "settings_record.h"
 
 namespace k5w::cli {
-
-// What went wrong on the way to the mouse, for the user; empty when all went well.
-struct DeviceError {
-  std::string message;
-  explicit operator bool() const { return !message.empty(); }
-};
 
 struct MouseStatus {
   Connection connection = Connection::NoDevice;
@@ -46,6 +41,7 @@ class DeviceSession {
  private:
   DeviceError CheckMouseBehindReceiver();
   DeviceError LinkCheck();
+  DeviceError Failed(const char* command, CommandStatus status) const;
   DeviceError ReadWiredStatus(MouseStatus& status);
   DeviceError ReadWirelessStatus(MouseStatus& status);
   std::optional<uint16_t> ReadReceiverBesideCable();
@@ -57,16 +53,7 @@ class DeviceSession {
 inline constexpr char kNoMouseFound[] =
     "No mouse found: neither the mouse on its cable nor the receiver is plugged in.";
 
-// "the mouse on its cable" or "the receiver" by product ID; nullptr for another device.
-const char* DeviceDescription(uint16_t productId);
-
-// Why this user may not open the node of the described device, and the udev rule that helps.
-std::string NoPermissionText(const std::string& node, const std::string& description);
-
 // Opens the receiver alone, whatever else is plugged in: pairing talks to it.
 DeviceError OpenReceiver();
-
-// "GetBatteryLevel failed with status 0x02"
-std::string CommandFailure(const char* command, CommandStatus status);
 
 }  // namespace k5w::cli

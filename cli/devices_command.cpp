@@ -4,6 +4,7 @@
 
 #include "device_name.h"
 #include "device_nodes.h"
+#include "device_failure.h"
 #include "device_session.h"
 #include "hid_error_text.h"
 #include "output_format.h"
@@ -24,15 +25,16 @@ const char* RoleOf(const HidCollection& collection) {
 }
 
 std::string Description(const DeviceNode& node) {
-  const char* description = DeviceDescription(node.productId);
-  return description != nullptr ? description : DeviceName(node.vendorId, node.productId);
+  const Unit* unit = UnitOf(node.productId);
+  return unit != nullptr ? unit->description : DeviceName(node.vendorId, node.productId);
 }
 
 // Why the node did not open, with the udev hint when permission was missing; empty if it did.
 std::string OpenProblem(const DeviceNode& node) {
   if (node.openError == hid_error::kOk) return {};
-  if (node.openError == hid_error::kAccessDenied) {
-    return NoPermissionText(node.path, Description(node));
+  const Unit* unit = UnitOf(node.productId);
+  if (node.openError == hid_error::kAccessDenied && unit != nullptr) {
+    return NoPermissionText(node.path, *unit);
   }
   return "Could not open " + node.path + ": " + HidErrorText(node.openError) + ".";
 }
@@ -51,17 +53,17 @@ void PrintNode(std::ostream& out, const DeviceNode& node) {
 }
 
 JsonValue NodeJson(const DeviceNode& node) {
-  JsonValue::Array collections;
+  JsonValue collections = JsonValue::array();
   for (const HidCollection& collection : node.collections) {
     const char* role = RoleOf(collection);
-    collections.push_back(JsonValue::Object{
+    collections.push_back(JsonValue::object({
         {"usagePage", collection.usagePage},
         {"usage", collection.usage},
         {"role", role != nullptr ? JsonValue(role) : JsonValue()},
-    });
+    }));
   }
   const std::string problem = OpenProblem(node);
-  return JsonValue::Object{
+  return JsonValue::object({
       {"node", node.path},
       {"device", DeviceName(node.vendorId, node.productId)},
       {"description", Description(node)},
@@ -70,7 +72,7 @@ JsonValue NodeJson(const DeviceNode& node) {
       {"collections", std::move(collections)},
       {"access", problem.empty()},
       {"problem", problem.empty() ? JsonValue() : JsonValue(problem)},
-  };
+  });
 }
 }  // namespace
 
@@ -78,9 +80,9 @@ int DevicesCommand::Execute(CommandContext& context, std::span<const std::string
   const std::vector<DeviceNode> nodes = ListDeviceNodes(GetHidBackend());
   if (nodes.empty()) return Fail(context, kNoMouseFound, kExitDeviceFailure);
   if (context.json) {
-    JsonValue::Array list;
+    JsonValue list = JsonValue::array();
     for (const DeviceNode& node : nodes) list.push_back(NodeJson(node));
-    PrintJsonLine(context.out, JsonValue::Object{{"devices", std::move(list)}});
+    PrintJsonLine(context.out, JsonValue::object({{"devices", std::move(list)}}));
   } else {
     for (const DeviceNode& node : nodes) PrintNode(context.out, node);
   }

@@ -12,6 +12,7 @@ class DevicesCommand final : public Command {
   std::string_view Summary() const override {
     return "the device nodes found, their HID collections and whether they may be opened";
   }
+  bool OffersJson() const override { return true; }
 
  protected:
   int Execute(CommandContext& context, std::span<const std::string> arguments) override;

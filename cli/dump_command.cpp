@@ -1,7 +1,10 @@
 #include "dump_command.h"
 
+#include <nlohmann/json.hpp>
+
 #include "block_hex.h"
 #include "device_session.h"
+#include "output_format.h"
 
 namespace k5w::cli {
 
@@ -12,7 +15,12 @@ int DumpCommand::Execute(CommandContext& context, std::span<const std::string>) 
   if (DeviceError error = session.ReadBlock(block)) {
     return Fail(context, error.message, kExitDeviceFailure);
   }
-  context.out << HexDump(block);
+  if (context.json) {
+    PrintJsonLine(context.out, {{"connection", ConnectionText(session.connection())},
+                                {"block", BlockToHex(block)}});
+  } else {
+    context.out << HexDump(block);
+  }
   return kExitOk;
 }
 

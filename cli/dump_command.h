@@ -9,6 +9,7 @@ class DumpCommand final : public Command {
   std::string_view Summary() const override {
     return "the 1024-byte configuration block as a hex dump";
   }
+  bool OffersJson() const override { return true; }
 
  protected:
   int Execute(CommandContext& context, std::span<const std::string> arguments) override;

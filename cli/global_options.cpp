@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "quoted_text.h"
+
 namespace k5w::cli {
 
 namespace {
@@ -39,11 +41,11 @@ std::optional<InputError> TakeOption(std::string_view option, GlobalOptions& opt
     const std::string_view name = option.substr(kSimulate.size() + 1);
     options.simulate = ModeNamed(name);
     if (!options.simulate) {
-      return InputError{"bad --simulate mode \"" + std::string(name) +
-                        "\": allowed wired, wireless, both, foreign, off"};
+      return InputError{"bad --simulate mode " + Quoted(name) +
+                        ": allowed wired, wireless, both, foreign, off"};
     }
   } else {
-    return InputError{"unknown option \"" + std::string(option) + "\" (see k5wctl --help)"};
+    return InputError{"unknown option " + Quoted(option) + " (see k5wctl --help)"};
   }
   return std::nullopt;
 }
@@ -55,6 +57,8 @@ Parsed<GlobalOptions> ParseGlobalOptions(std::span<const std::string> arguments)
   for (const std::string& argument : arguments) {
     if (!optionsEnded && argument == "--") {
       optionsEnded = true;
+    } else if (!optionsEnded && argument == "-h") {
+      options.help = true;
     } else if (!optionsEnded && argument.starts_with("--")) {
       if (std::optional<InputError> error = TakeOption(argument, options)) return *error;
     } else if (options.command.empty()) {

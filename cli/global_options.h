@@ -29,7 +29,7 @@ struct GlobalOptions {
   std::vector<std::string> arguments;
 };
 
-// Global options may stand before or after the command; "--" ends them.
+// Global options may stand before or after the command; "--" ends them. -h is --help.
 Parsed<GlobalOptions> ParseGlobalOptions(std::span<const std::string> arguments);
 
 }  // namespace k5w::cli

@@ -20,7 +20,7 @@ struct HelpLine {
 };
 
 constexpr HelpLine kOptions[] = {
-    {"--json", "status, show, devices and watch print JSON (watch: one object per line)"},
+    {"--json", "print one JSON object: what was read, written or done (watch: one a line)"},
     {"--simulate[=MODE]", "talk to the simulated mouse and receiver instead of hardware; their"},
     {"", "state is kept between runs. MODE plugs in:"},
     {"", "  wired     the mouse on its cable"},
@@ -31,7 +31,7 @@ constexpr HelpLine kOptions[] = {
     {"", "without MODE, what the last simulated run left plugged in"},
     {"--trace", "write every transfer to and from the device and each command's result to"},
     {"", "standard error, for a bug report"},
-    {"--help", "this text"},
+    {"-h, --help", "this text"},
     {"--version", "the versions of k5wctl"},
 };
 
@@ -49,7 +49,8 @@ constexpr HelpLine kSettings[] = {
     {"jitter-filter=on|off", "motion jitter filter"},
     {"filter.BUTTON=0..25", "multiclick filter in ms; BUTTON left, right, middle, back, forward"},
     {"spdt.left|right=off|speed|safe", "switch mode: off, ZQ Speed Mode, ZQ Safe Mode"},
-    {"button.ROW=ACTION", "ROW: first (the right button, the left one in left-handed mode),"},
+    {"button.ROW=ACTION", "ROW: first (the right button, the left one in left-handed mode;"},
+    {"", "not left-click: that is left-handed=on),"},
     {"", "middle, forward, back, wheel-up, wheel-down"},
     {"left-handed=on|off", ""},
     {"power-saving=off|1..120", "minutes of inactivity before power saving"},
@@ -109,7 +110,7 @@ std::string HelpText() {
                      ", key:[Shift+][CTRL+][Win+][Alt+]KEY (e.g. key:CTRL+A, key:F5), "
                      "fixed-cpi:X[xY] (not on the wheel)",
                  kHelpWidth, "  ") +
-         "\n"
+         "\nFILE \"-\" is standard output for backup and standard input for restore.\n\n"
          "Exit codes: 0 done, 1 no device or a device command failed, 2 bad input (nothing "
          "written).\n";
 }

@@ -1,301 +1,173 @@
 #include "json_parser.h"
 
-#include <charconv>
-#include <cstdint>
+#include <iterator>
+#include <set>
+#include <vector>
+
+#include "quoted_text.h"
 
 namespace k5w::cli {
 
 namespace {
-constexpr int kMaxDepth = 64;
+constexpr size_t kMaxDepth = 64;
 
-bool IsDigit(char c) {
-  return c >= '0' && c <= '9';
-}
-
-class Parser {
+// The text as the library's parser reads it, one character at a time, noting how far it has
+// read: the parser names no place for the errors found by the builder below.
+class TrackedChars {
  public:
-  explicit Parser(std::string_view text) : text_(text) {}
+  using iterator_category = std::input_iterator_tag;
+  using value_type = char;
+  using difference_type = std::ptrdiff_t;
+  using pointer = const char*;
+  using reference = const char&;
 
-  JsonParseResult Document() {
-    SkipBlanks();
-    std::optional<JsonValue> value = Value(0);
-    if (value) {
-      SkipBlanks();
-      if (at_ != text_.size()) Fail("unexpected text after the value");
+  TrackedChars(const char* at, const char** reached) : at_(at), reached_(reached) {}
+  reference operator*() const { return *at_; }
+  TrackedChars& operator++() {
+    *reached_ = ++at_;
+    return *this;
+  }
+  TrackedChars operator++(int) {
+    TrackedChars before = *this;
+    ++*this;
+    return before;
+  }
+  bool operator==(const TrackedChars& other) const { return at_ == other.at_; }
+
+ private:
+  const char* at_;
+  const char** reached_;
+};
+
+// Builds the document from the parser's events, refusing a member name repeated within an
+// object and nesting beyond kMaxDepth. Members are appended without the ordered map's search
+// for their name (which would make a large object take quadratic time); a set of the names of
+// each open object finds a repeat instead. A tree, not a hash table: no names chosen to collide
+// can slow it down.
+class Builder {
+ public:
+  using Json = JsonValue;
+
+  Builder(std::string_view text, const char* const* reached) : text_(text), reached_(reached) {}
+
+  bool null() { return Put(nullptr); }
+  bool boolean(bool value) { return Put(value); }
+  bool number_integer(Json::number_integer_t value) { return Put(value); }
+  bool number_unsigned(Json::number_unsigned_t value) { return Put(value); }
+  bool number_float(Json::number_float_t value, const Json::string_t&) { return Put(value); }
+  bool string(Json::string_t& value) { return Put(std::move(value)); }
+  bool binary(Json::binary_t&) { return Fail("binary data", Reached()); }
+
+  bool start_object(size_t) { return Open(Json::object(), true); }
+  bool start_array(size_t) { return Open(Json::array(), false); }
+  bool end_object() {
+    names_.pop_back();
+    open_.pop_back();
+    return true;
+  }
+  bool end_array() {
+    open_.pop_back();
+    return true;
+  }
+
+  bool key(Json::string_t& name) {
+    if (!names_.back().insert(name).second) {
+      return Fail("member " + Quoted(name) + " repeated", NameStart());
     }
+    name_ = std::move(name);
+    return true;
+  }
+
+  bool parse_error(size_t position, const std::string& lastRead, const Json::exception& error) {
+    return Fail(LibraryWords(error.what(), lastRead), position > 0 ? position - 1 : 0);
+  }
+
+  JsonParseResult Result() {
     if (!error_.empty()) return {std::nullopt, error_};
-    return {std::move(value), {}};
+    return {std::move(root_), {}};
   }
 
  private:
-  std::optional<JsonValue> Value(int depth) {
-    if (depth > kMaxDepth) return Fail("nesting deeper than 64 levels");
-    if (at_ == text_.size()) return Fail("unexpected end of text");
-    switch (text_[at_]) {
-      case '{':
-        return Object(depth);
-      case '[':
-        return Array(depth);
-      case '"': {
-        std::optional<std::string> string = String();
-        if (!string) return std::nullopt;
-        return JsonValue(std::move(*string));
-      }
-      case 't':
-        return Literal("true", JsonValue(true));
-      case 'f':
-        return Literal("false", JsonValue(false));
-      case 'n':
-        return Literal("null", JsonValue());
-      default:
-        return Number();
+  // "[json.exception.parse_error.101] parse error at line 1, column 8: syntax error ...; last
+  // read: '...'" without the library's numbering, its line and column and the text it last read
+  // (which may run back over several tokens): the byte says where.
+  static std::string LibraryWords(std::string_view what, const std::string& lastRead) {
+    if (what.starts_with('[')) what.remove_prefix(std::min(what.find("] ") + 2, what.size()));
+    if (what.starts_with("parse error at line ")) {
+      what.remove_prefix(std::min(what.find(": ") + 2, what.size()));
     }
+    std::string words(what);
+    const std::string echo = "; last read: '" + lastRead + "'";
+    if (const size_t at = words.find(echo); at != std::string::npos) words.erase(at, echo.size());
+    return words;
   }
 
-  std::optional<JsonValue> Object(int depth) {
-    ++at_;
-    JsonValue::Object members;
-    SkipBlanks();
-    if (Take('}')) return JsonValue(std::move(members));
-    while (true) {
-      SkipBlanks();
-      if (Peek() != '"') return Fail("expected a member name");
-      const size_t nameAt = at_;
-      std::optional<std::string> name = String();
-      if (!name) return std::nullopt;
-      for (const JsonValue::Member& member : members) {
-        if (member.first == *name) {
-          at_ = nameAt;
-          return Fail("member \"" + *name + "\" repeated");
-        }
-      }
-      SkipBlanks();
-      if (!Take(':')) return Fail("expected ':'");
-      SkipBlanks();
-      std::optional<JsonValue> value = Value(depth + 1);
-      if (!value) return std::nullopt;
-      members.emplace_back(std::move(*name), std::move(*value));
-      SkipBlanks();
-      if (Take('}')) return JsonValue(std::move(members));
-      if (!Take(',')) return Fail("expected ',' or '}'");
+  // The parser has just read a member name's closing quote; its opening quote is the last quote
+  // before that not escaped by a backslash.
+  size_t NameStart() const {
+    size_t at = Reached() - 1;
+    while (at > 0) {
+      --at;
+      if (text_[at] != '"') continue;
+      size_t backslashes = 0;
+      while (at > backslashes && text_[at - backslashes - 1] == '\\') ++backslashes;
+      if (backslashes % 2 == 0) break;
     }
+    return at;
   }
 
-  std::optional<JsonValue> Array(int depth) {
-    ++at_;
-    JsonValue::Array elements;
-    SkipBlanks();
-    if (Take(']')) return JsonValue(std::move(elements));
-    while (true) {
-      SkipBlanks();
-      std::optional<JsonValue> value = Value(depth + 1);
-      if (!value) return std::nullopt;
-      elements.push_back(std::move(*value));
-      SkipBlanks();
-      if (Take(']')) return JsonValue(std::move(elements));
-      if (!Take(',')) return Fail("expected ',' or ']'");
-    }
-  }
+  size_t Reached() const { return static_cast<size_t>(*reached_ - text_.data()); }
 
-  std::optional<JsonValue> Literal(std::string_view word, JsonValue value) {
-    if (text_.substr(at_, word.size()) != word) return Fail("unknown word");
-    at_ += word.size();
-    return value;
-  }
-
-  // -?(0|[1-9][0-9]*)(\.[0-9]+)?([eE][+-]?[0-9]+)?
-  std::optional<JsonValue> Number() {
-    const size_t start = at_;
-    Take('-');
-    if (Take('0')) {
-      if (IsDigit(Peek())) return Fail("leading zero in a number");
-    } else if (!Digits()) {
-      at_ = start;
-      return Fail("expected a value");
-    }
-    if (Take('.') && !Digits()) return Fail("expected digits after '.'");
-    if (Take('e') || Take('E')) {
-      if (!Take('+')) Take('-');
-      if (!Digits()) return Fail("expected digits in the exponent");
-    }
-    double number = 0;
-    const auto [end, error] = std::from_chars(text_.data() + start, text_.data() + at_, number);
-    if (error != std::errc{} || end != text_.data() + at_) {
-      at_ = start;
-      return Fail("number out of range");
-    }
-    return JsonValue(number);
-  }
-
-  bool Digits() {
-    const size_t start = at_;
-    while (IsDigit(Peek())) ++at_;
-    return at_ > start;
-  }
-
-  std::optional<std::string> String() {
-    ++at_;
-    std::string string;
-    while (true) {
-      if (at_ == text_.size()) return Fail("unterminated string");
-      const auto c = static_cast<unsigned char>(text_[at_]);
-      if (c == '"') {
-        ++at_;
-        return string;
-      }
-      if (c < 0x20) return Fail("control character in a string");
-      if (c == '\\') {
-        if (!Escape(string)) return std::nullopt;
-      } else if (c < 0x80) {
-        string += static_cast<char>(c);
-        ++at_;
-      } else if (!Utf8Sequence(string)) {
-        return Fail("invalid UTF-8");
-      }
-    }
-  }
-
-  bool Escape(std::string& string) {
-    ++at_;
-    const char c = Peek();
-    ++at_;
-    switch (c) {
-      case '"':
-        string += '"';
-        return true;
-      case '\\':
-        string += '\\';
-        return true;
-      case '/':
-        string += '/';
-        return true;
-      case 'b':
-        string += '\b';
-        return true;
-      case 'f':
-        string += '\f';
-        return true;
-      case 'n':
-        string += '\n';
-        return true;
-      case 'r':
-        string += '\r';
-        return true;
-      case 't':
-        string += '\t';
-        return true;
-      case 'u':
-        return UnicodeEscape(string);
-      default:
-        --at_;
-        Fail("unknown escape");
-        return false;
-    }
-  }
-
-  // \uXXXX, with a surrogate pair taking two escapes.
-  bool UnicodeEscape(std::string& string) {
-    uint32_t unit = 0;
-    if (!Hex4(unit)) return false;
-    if (unit >= 0xDC00 && unit <= 0xDFFF) return FailFalse("lone low surrogate");
-    if (unit >= 0xD800 && unit <= 0xDBFF) {
-      uint32_t low = 0;
-      if (!Take('\\') || !Take('u') || !Hex4(low) || low < 0xDC00 || low > 0xDFFF) {
-        return FailFalse("high surrogate without its low half");
-      }
-      unit = 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
-    }
-    AppendUtf8(string, unit);
+  bool Open(Json container, bool object) {
+    if (open_.size() == kMaxDepth) return Fail("nesting deeper than 64 levels", Reached() - 1);
+    Json* placed = Place(std::move(container));
+    open_.push_back(placed);
+    if (object) names_.emplace_back();
     return true;
   }
 
-  bool Hex4(uint32_t& unit) {
-    if (text_.size() - at_ < 4) return FailFalse("short \\u escape");
-    const char* first = text_.data() + at_;
-    const auto [end, error] = std::from_chars(first, first + 4, unit, 16);
-    if (error != std::errc{} || end != first + 4) return FailFalse("bad \\u escape");
-    at_ += 4;
+  bool Put(Json value) {
+    Place(std::move(value));
     return true;
   }
 
-  static void AppendUtf8(std::string& string, uint32_t code) {
-    auto put = [&string](uint32_t byte) { string += static_cast<char>(byte); };
-    if (code < 0x80) {
-      put(code);
-    } else if (code < 0x800) {
-      put(0xC0 | code >> 6);
-      put(0x80 | (code & 0x3F));
-    } else if (code < 0x10000) {
-      put(0xE0 | code >> 12);
-      put(0x80 | (code >> 6 & 0x3F));
-      put(0x80 | (code & 0x3F));
-    } else {
-      put(0xF0 | code >> 18);
-      put(0x80 | (code >> 12 & 0x3F));
-      put(0x80 | (code >> 6 & 0x3F));
-      put(0x80 | (code & 0x3F));
+  Json* Place(Json value) {
+    if (open_.empty()) {
+      root_ = std::move(value);
+      return &root_;
     }
-  }
-
-  // One multi-byte UTF-8 character, copied as it is; overlong forms and surrogates refused.
-  bool Utf8Sequence(std::string& string) {
-    const auto lead = static_cast<unsigned char>(text_[at_]);
-    size_t length = 0;
-    uint32_t code = 0;
-    uint32_t minimum = 0;
-    if ((lead & 0xE0) == 0xC0) {
-      length = 2, code = lead & 0x1Fu, minimum = 0x80;
-    } else if ((lead & 0xF0) == 0xE0) {
-      length = 3, code = lead & 0x0Fu, minimum = 0x800;
-    } else if ((lead & 0xF8) == 0xF0) {
-      length = 4, code = lead & 0x07u, minimum = 0x10000;
-    } else {
-      return false;
+    Json& parent = *open_.back();
+    if (parent.is_array()) {
+      parent.get_ref<Json::array_t&>().push_back(std::move(value));
+      return &parent.get_ref<Json::array_t&>().back();
     }
-    if (text_.size() - at_ < length) return false;
-    for (size_t i = 1; i < length; ++i) {
-      const auto next = static_cast<unsigned char>(text_[at_ + i]);
-      if ((next & 0xC0) != 0x80) return false;
-      code = code << 6 | (next & 0x3Fu);
-    }
-    if (code < minimum || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return false;
-    string.append(text_.substr(at_, length));
-    at_ += length;
-    return true;
+    Json::object_t& members = parent.get_ref<Json::object_t&>();
+    members.Container::emplace_back(std::move(name_), std::move(value));
+    return &members.Container::back().second;
   }
 
-  void SkipBlanks() {
-    while (at_ < text_.size() &&
-           (text_[at_] == ' ' || text_[at_] == '\t' || text_[at_] == '\n' || text_[at_] == '\r')) {
-      ++at_;
-    }
-  }
-
-  char Peek() const { return at_ < text_.size() ? text_[at_] : '\0'; }
-
-  bool Take(char c) {
-    if (Peek() != c) return false;
-    ++at_;
-    return true;
-  }
-
-  std::nullopt_t Fail(const std::string& what) {
-    if (error_.empty()) error_ = what + " at byte " + std::to_string(at_);
-    return std::nullopt;
-  }
-  bool FailFalse(const std::string& what) {
-    Fail(what);
+  bool Fail(std::string what, size_t at) {
+    if (error_.empty()) error_ = what + " at byte " + std::to_string(at);
     return false;
   }
 
   std::string_view text_;
-  size_t at_ = 0;
+  const char* const* reached_;
+  Json root_;
+  std::vector<Json*> open_;  // the arrays and objects not yet closed, innermost last
+  std::vector<std::set<std::string>> names_;  // member names of each open object
+  std::string name_;                          // of the member whose value comes next
   std::string error_;
 };
 }  // namespace
 
 JsonParseResult ParseJson(std::string_view text) {
-  return Parser(text).Document();
+  const char* reached = text.data();
+  Builder builder(text, &reached);
+  JsonValue::sax_parse(TrackedChars(text.data(), &reached),
+                       TrackedChars(text.data() + text.size(), &reached), &builder,
+                       JsonValue::input_format_t::json, true, false);
+  return builder.Result();
 }
 
 }  // namespace k5w::cli

@@ -11,6 +11,8 @@ enum class JsonLayout : bool {
   kIndented  // two blanks per level: for files people may read
 };
 
+// Text that is no valid UTF-8 (a path or an argument may hold any bytes) is written with U+FFFD
+// in its place.
 std::string WriteJson(const JsonValue& value, JsonLayout layout = JsonLayout::kCompact);
 
 }  // namespace k5w::cli

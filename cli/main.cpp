@@ -6,5 +6,5 @@
 
 int main(int argc, char** argv) {
   const std::vector<std::string> arguments(argv + 1, argv + argc);
-  return k5w::cli::RunK5wctl(arguments, std::cout, std::cerr);
+  return k5w::cli::RunK5wctl(arguments, std::cin, std::cout, std::cerr);
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <nlohmann/json.hpp>
 
 #include "device_ids.h"
 #include "json_writer.h"
@@ -133,7 +134,7 @@ void PrintStatus(std::ostream& out, const MouseStatus& status) {
 
 JsonValue StatusJson(const MouseStatus& status) {
   const bool wired = status.connection == Connection::Wired;
-  return JsonValue::Object{
+  return {
       {"connection", ConnectionText(status.connection)},
       {"softwareVersion", kSoftwareVersion},
       {"mouseFirmware", VersionText(status.mouseFirmware)},
@@ -160,18 +161,23 @@ void PrintSettings(std::ostream& out, const SettingsRecord& record, Connection c
 }
 
 JsonValue SettingsJson(const SettingsRecord& record, Connection connection) {
-  JsonValue::Object settings;
+  JsonValue settings = JsonValue::object();
   for (const Setting& setting : Settings()) {
     if (!setting.shown) continue;
     const std::optional<std::string> value = setting.value(record);
-    settings.emplace_back(setting.name, JsonValue::Object{
-                                            {"label", DisplayLabel(setting, record)},
-                                            {"value", value ? JsonValue(*value) : JsonValue()},
-                                            {"text", DisplayText(setting, record, connection)},
-                                        });
+    settings[setting.name] = {
+        {"label", DisplayLabel(setting, record)},
+        {"value", value ? JsonValue(*value) : JsonValue()},
+        {"text", DisplayText(setting, record, connection)},
+    };
   }
-  return JsonValue::Object{{"connection", ConnectionText(connection)},
-                           {"settings", std::move(settings)}};
+  return {{"connection", ConnectionText(connection)}, {"settings", std::move(settings)}};
+}
+
+JsonValue GroupsJson(std::span<const SettingGroup> groups) {
+  JsonValue names = JsonValue::array();
+  for (SettingGroup group : groups) names.push_back(GroupName(group));
+  return names;
 }
 
 std::string EventText(const DeviceEvent& event, Connection connection) {
@@ -182,8 +188,8 @@ std::string EventText(const DeviceEvent& event, Connection connection) {
 
 JsonValue EventJson(const DeviceEvent& event, Connection connection) {
   const EventKind* kind = KindOf(event);
-  return JsonValue::Object{
-      {"event", kind ? JsonValue(kind->name) : JsonValue("unknown")},
+  return {
+      {"event", kind ? kind->name : "unknown"},
       {"code", event.Code()},
       {"argument", event.Argument()},
       {"value", event.Value()},

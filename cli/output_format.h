@@ -1,6 +1,7 @@
 #pragma once
 
 #include <ostream>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,9 @@ JsonValue StatusJson(const MouseStatus& status);
 // Every setting under the pages' names, grouped by page, with the name set takes.
 void PrintSettings(std::ostream& out, const SettingsRecord& record, Connection connection);
 JsonValue SettingsJson(const SettingsRecord& record, Connection connection);
+
+// ["sensor", "general"]: the groups written.
+JsonValue GroupsJson(std::span<const SettingGroup> groups);
 
 // An unsolicited report from the mouse or the receiver.
 std::string EventText(const DeviceEvent& event, Connection connection);

@@ -1,7 +1,10 @@
 #include "pair_command.h"
 
+#include <nlohmann/json.hpp>
+
 #include "commands.h"
 #include "device_session.h"
+#include "output_format.h"
 #include "transport.h"
 
 namespace k5w::cli {
@@ -17,15 +20,20 @@ int PairCommand::Execute(CommandContext& context, std::span<const std::string>) 
   const CommandStatus link = CheckLink();
   if (link != kStatusSuccess) {
     return Fail(context,
-                "The receiver's link check failed (" + CommandFailure("LinkCheckAlt", link) +
+                "The receiver's link check failed (" +
+                    CommandFailure(kReceiver, "LinkCheckAlt", link) +
                     "); the pairing command was not sent.",
                 kExitDeviceFailure);
   }
   const CommandStatus pair = PairDongle();
   if (pair != kStatusSuccess) {
-    return Fail(context, CommandFailure("PairDongle", pair) + ".", kExitDeviceFailure);
+    return Fail(context, CommandFailure(kReceiver, "PairDongle", pair) + ".", kExitDeviceFailure);
   }
-  context.out << kPairingInstruction << '\n';
+  if (context.json) {
+    PrintJsonLine(context.out, {{"pairing", true}, {"instruction", kPairingInstruction}});
+  } else {
+    context.out << kPairingInstruction << '\n';
+  }
   return kExitOk;
 }
 

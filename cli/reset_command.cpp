@@ -1,6 +1,9 @@
 #include "reset_command.h"
 
+#include <nlohmann/json.hpp>
+
 #include "device_session.h"
+#include "output_format.h"
 
 namespace k5w::cli {
 
@@ -10,7 +13,12 @@ int ResetCommand::Execute(CommandContext& context, std::span<const std::string>)
   if (DeviceError error = session.FactoryReset()) {
     return Fail(context, error.message, kExitDeviceFailure);
   }
-  context.out << "The mouse has restored its factory settings.\n";
+  if (context.json) {
+    PrintJsonLine(context.out,
+                  {{"connection", ConnectionText(session.connection())}, {"factoryReset", true}});
+  } else {
+    context.out << "The mouse has restored its factory settings.\n";
+  }
   return kExitOk;
 }
 

@@ -9,6 +9,7 @@ class ResetCommand final : public Command {
   std::string_view Summary() const override {
     return "make the mouse restore its factory settings";
   }
+  bool OffersJson() const override { return true; }
 
  protected:
   int Execute(CommandContext& context, std::span<const std::string> arguments) override;

@@ -1,22 +1,56 @@
 #include "restore_command.h"
 
-#include <fstream>
-#include <sstream>
+#include <nlohmann/json.hpp>
 
 #include "backup_file.h"
 #include "device_session.h"
+#include "file_read.h"
+#include "output_format.h"
+#include "quoted_text.h"
 #include "settings_update.h"
 
 namespace k5w::cli {
 
 namespace {
-std::optional<std::string> ReadFile(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return std::nullopt;
-  std::ostringstream text;
-  text << file.rdbuf();
-  if (file.bad()) return std::nullopt;
-  return text.str();
+// A backup is about 2 KB; reading stops well before anything else could fill the memory.
+constexpr size_t kMaxBackupKiB = 64;
+constexpr size_t kKiB = 1024;
+
+FileText ReadStream(std::istream& in) {
+  FileText result;
+  result.text.resize(kMaxBackupKiB * kKiB + 1);
+  in.read(result.text.data(), static_cast<std::streamsize>(result.text.size()));
+  result.text.resize(static_cast<size_t>(in.gcount()));
+  if (in.bad()) result.error = {"the stream broke off"};
+  if (result.text.size() > kMaxBackupKiB * kKiB) result.error = LargerThan(kMaxBackupKiB);
+  return result;
+}
+
+// FILE, a regular file, or standard input for "-".
+FileText ReadBackupText(CommandContext& context, const std::string& path) {
+  if (path == kStandardStream) return ReadStream(*context.in);
+  return ReadRegularFile(path, kMaxBackupKiB, SymbolicLinks::kFollow);
+}
+
+std::string Source(const std::string& path) {
+  return path == kStandardStream ? "standard input" : Escaped(path);
+}
+
+// On the cable the mouse keeps the rate it runs at through the receiver; the saved rate may
+// replace it there only if the cable runs it too, as with set. Returns kExitOk to go on, else
+// the exit code after the message.
+int CheckCableRate(CommandContext& context, DeviceSession& session, const SettingsRecord& saved) {
+  if (session.connection() != Connection::Wired) return kExitOk;
+  ConfigBlock block{};
+  if (DeviceError error = session.ReadBlock(block)) {
+    return Fail(context, error.message, kExitDeviceFailure);
+  }
+  SettingsRecord held;
+  ParseBlock(block, held);
+  if (std::optional<InputError> error = CheckConnection(saved, held, Connection::Wired)) {
+    return Fail(context, error->text, kExitBadInput);
+  }
+  return kExitOk;
 }
 
 std::vector<const Setting*> AllSettings() {
@@ -26,31 +60,40 @@ std::vector<const Setting*> AllSettings() {
 }
 }  // namespace
 
-// The whole file is checked before the mouse is even looked for; then all three groups are
-// written from the saved block and read back.
+// The whole file is checked before the mouse is even looked for, and the saved values against
+// what the connection can take before anything is written; then all three groups are written
+// from the saved block and read back.
 int RestoreCommand::Execute(CommandContext& context, std::span<const std::string> arguments) {
   const std::string& path = arguments[0];
-  const std::optional<std::string> text = ReadFile(path);
-  if (!text) return Fail(context, "cannot read " + path, kExitBadInput);
-  const Parsed<ConfigBlock> block = ReadBackup(*text);
+  const FileText file = ReadBackupText(context, path);
+  if (file.error.failed()) {
+    return Fail(context, "cannot read " + Source(path) + ": " + file.error.cause, kExitBadInput);
+  }
+  const Parsed<ConfigBlock> block = ReadBackup(file.text);
   if (const InputError* error = ErrorOf(block)) {
-    return Fail(context, path + ": " + error->text, kExitBadInput);
+    return Fail(context, Source(path) + ": " + error->text, kExitBadInput);
   }
   SettingsRecord saved;
   ParseBlock(std::get<ConfigBlock>(block), saved);
 
   DeviceSession session;
   if (DeviceError error = session.Open()) return Fail(context, error.message, kExitDeviceFailure);
+  if (const int code = CheckCableRate(context, session, saved); code != kExitOk) return code;
   if (DeviceError error = WriteGroups(session, saved, kAllGroups)) {
     return Fail(context, error.message, kExitDeviceFailure);
   }
-  context.out << "Written: " << GroupList(kAllGroups) << ".\n";
+  if (!context.json) context.out << "Written: " << GroupList(kAllGroups) << ".\n";
   const ReadBack readBack = ReadBackSettings(session, saved, AllSettings());
   if (readBack.error) return Fail(context, readBack.error.message, kExitDeviceFailure);
-  for (const std::string& line : readBack.notTaken) {
-    PrintError(context, "the mouse did not take " + line);
+  if (context.json) {
+    JsonValue notTaken = JsonValue::array();
+    for (const Setting* setting : readBack.notTaken) notTaken.push_back(setting->name);
+    PrintJsonLine(context.out, {{"restored", path},
+                                {"connection", ConnectionText(session.connection())},
+                                {"written", GroupsJson(kAllGroups)},
+                                {"notTaken", std::move(notTaken)}});
   }
-  return readBack.notTaken.empty() ? kExitOk : kExitDeviceFailure;
+  return ReportNotTaken(context, readBack, saved);
 }
 
 }  // namespace k5w::cli

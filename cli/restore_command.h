@@ -10,6 +10,7 @@ class RestoreCommand final : public Command {
   std::string_view Summary() const override {
     return "check a backup file, then write its settings to the mouse";
   }
+  bool OffersJson() const override { return true; }
 
  protected:
   size_t MinArguments() const override { return 1; }

@@ -1,8 +1,11 @@
 #include "set_command.h"
 
 #include <algorithm>
+#include <nlohmann/json.hpp>
 
 #include "device_session.h"
+#include "output_format.h"
+#include "quoted_text.h"
 #include "setting_table.h"
 #include "settings_update.h"
 
@@ -11,7 +14,7 @@ namespace k5w::cli {
 namespace {
 void PrintAssignments(std::ostream& out, std::span<const Assignment> assignments) {
   for (const Assignment& assignment : assignments) {
-    out << assignment.setting->name << " = " << assignment.value;
+    out << assignment.setting->name << " = " << Escaped(assignment.value);
     if (!assignment.note.empty()) out << " (" << assignment.note << ")";
     out << '\n';
   }
@@ -25,6 +28,28 @@ std::vector<const Setting*> SettingsOf(std::span<const Assignment> assignments) 
     }
   }
   return settings;
+}
+
+// What was set, which groups were written, and what the mouse holds for each setting named:
+// read back after the writes, or as read before when nothing needed writing.
+JsonValue SetJson(Connection connection, std::span<const Assignment> assignments,
+                  std::span<const SettingGroup> written, const SettingsRecord& held,
+                  std::span<const Setting* const> notTaken) {
+  JsonValue set = JsonValue::array();
+  JsonValue holds = JsonValue::object();
+  for (const Assignment& assignment : assignments) {
+    set.push_back({{"name", assignment.setting->name},
+                   {"value", assignment.value},
+                   {"note", assignment.note.empty() ? JsonValue() : JsonValue(assignment.note)}});
+    holds[assignment.setting->name] = FoundText(*assignment.setting, held);
+  }
+  JsonValue names = JsonValue::array();
+  for (const Setting* setting : notTaken) names.push_back(setting->name);
+  return {{"connection", ConnectionText(connection)},
+          {"set", std::move(set)},
+          {"written", GroupsJson(written)},
+          {"holds", std::move(holds)},
+          {"notTaken", std::move(names)}};
 }
 }  // namespace
 
@@ -48,24 +73,29 @@ int SetCommand::Execute(CommandContext& context, std::span<const std::string> ar
   ParseBlock(block, held);
   SettingsRecord wanted = held;
   ApplyAssignments(assignments, wanted);
-  PrintAssignments(context.out, assignments);
+  if (!context.json) PrintAssignments(context.out, assignments);
 
   const std::vector<SettingGroup> groups = ChangedGroups(held, wanted, assignments);
   if (groups.empty()) {
-    context.out << "The mouse holds these values already; nothing written.\n";
+    if (context.json) {
+      PrintJsonLine(context.out, SetJson(session.connection(), assignments, groups, held, {}));
+    } else {
+      context.out << "The mouse holds these values already; nothing written.\n";
+    }
     return kExitOk;
   }
   if (DeviceError error = WriteGroups(session, wanted, groups)) {
     return Fail(context, error.message, kExitDeviceFailure);
   }
-  context.out << "Written: " << GroupList(groups) << ".\n";
+  if (!context.json) context.out << "Written: " << GroupList(groups) << ".\n";
 
   const ReadBack readBack = ReadBackSettings(session, wanted, SettingsOf(assignments));
   if (readBack.error) return Fail(context, readBack.error.message, kExitDeviceFailure);
-  for (const std::string& line : readBack.notTaken) {
-    PrintError(context, "the mouse did not take " + line);
+  if (context.json) {
+    PrintJsonLine(context.out, SetJson(session.connection(), assignments, groups, readBack.held,
+                                       readBack.notTaken));
   }
-  return readBack.notTaken.empty() ? kExitOk : kExitDeviceFailure;
+  return ReportNotTaken(context, readBack, wanted);
 }
 
 }  // namespace k5w::cli

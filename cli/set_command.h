@@ -12,6 +12,7 @@ class SetCommand final : public Command {
   std::string_view Summary() const override {
     return "change settings; writes only the groups that changed";
   }
+  bool OffersJson() const override { return true; }
 
  protected:
   size_t MinArguments() const override { return 1; }

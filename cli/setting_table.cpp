@@ -8,6 +8,7 @@
 #include "button_action_syntax.h"
 #include "button_actions.h"
 #include "cpi_rounding.h"
+#include "quoted_text.h"
 #include "text_match.h"
 
 namespace k5w::cli {
@@ -25,7 +26,7 @@ constexpr uint8_t kPowerModes[] = {0x00, 0x10, 0x20, 0x40};
 constexpr uint8_t kLevelCountMax = static_cast<uint8_t>(kCpiLevelCount);
 
 InputError BadValue(std::string_view name, std::string_view text, std::string_view allowed) {
-  return {"bad value \"" + std::string(text) + "\" for " + std::string(name) + ": allowed " +
+  return {"bad value " + Quoted(text) + " for " + std::string(name) + ": allowed " +
           std::string(allowed)};
 }
 
@@ -79,9 +80,19 @@ void MarkDiffer(CpiLevel& level) {
   level.xyDiffer = level.cpiX != level.cpiY ? 1 : 0;
 }
 
+std::string Hex(unsigned value) {
+  char text[8];
+  std::snprintf(text, sizeof text, "0x%02X", value);
+  return text;
+}
+
+bool IsLeftClick(const ButtonAssignment& entry) {
+  return entry.action == kActionMouseButton && entry.code == 0x01;
+}
+
+// The window's rule: the right button doing LEFT CLICK is left-handed mode.
 bool IsLeftHanded(const SettingsRecord& record) {
-  const ButtonAssignment& right = record.buttons[kSlotRight];
-  return right.action == kActionMouseButton && right.code == 0x01;
+  return IsLeftClick(record.buttons[kSlotRight]);
 }
 
 ButtonAssignment LeftClickKeeping(uint8_t clickFilter) {
@@ -117,6 +128,7 @@ Setting OnOffSetting(std::string name, std::string label, SettingPage page, Sett
     if (r.*field > 1) return std::nullopt;
     return OnOff(r.*field == 1);
   };
+  setting.stored = [field](const SettingsRecord& r) { return std::to_string(r.*field); };
   return setting;
 }
 
@@ -136,6 +148,7 @@ Setting FilterFlagSetting(std::string name, std::string label, uint8_t bit) {
     if ((r.filterFlags & ~(kSlamclickFilterBit | kJitterFilterBit)) != 0) return std::nullopt;
     return OnOff((r.filterFlags & bit) != 0);
   };
+  setting.stored = [](const SettingsRecord& r) { return "flags " + Hex(r.filterFlags); };
   return setting;
 }
 
@@ -184,6 +197,11 @@ Setting CpiSetting(size_t level, bool x, bool y) {
     }
     return std::to_string(x ? entry.cpiX : entry.cpiY);
   };
+  setting.stored = [level, x, y](const SettingsRecord& r) {
+    const CpiLevel& entry = r.cpiLevels[level];
+    if (x && y) return std::to_string(entry.cpiX) + "x" + std::to_string(entry.cpiY);
+    return std::to_string(x ? entry.cpiX : entry.cpiY);
+  };
   return setting;
 }
 
@@ -200,6 +218,7 @@ Setting LevelCountSetting() {
     if (r.cpiLevelCount < 1 || r.cpiLevelCount > kLevelCountMax) return std::nullopt;
     return std::to_string(r.cpiLevelCount);
   };
+  setting.stored = [](const SettingsRecord& r) { return std::to_string(r.cpiLevelCount); };
   return setting;
 }
 
@@ -215,6 +234,7 @@ Setting LiftOffDistanceSetting() {
     if (r.liftOffDistance < 1 || r.liftOffDistance > 2) return std::nullopt;
     return std::to_string(r.liftOffDistance) + "mm";
   };
+  setting.stored = [](const SettingsRecord& r) { return std::to_string(r.liftOffDistance); };
   return setting;
 }
 
@@ -252,6 +272,7 @@ Setting PollingSetting() {
     return BadValue("polling", text, "1000|2000|4000");
   };
   setting.value = PollingValue;
+  setting.stored = [](const SettingsRecord& r) { return "code " + Hex(r.pollingRate); };
   setting.text = [](const SettingsRecord& r, Connection connection) {
     const std::optional<std::string> stored = PollingValue(r);
     const std::string text = stored ? *stored + "Hz" : "unknown";
@@ -295,6 +316,9 @@ Setting ClickFilterSetting(const PhysicalButton& button) {
     if (hasSwitch && IsSwitchMode(filter)) return "none";
     if (filter > kMaxClickFilter) return std::nullopt;
     return std::to_string(filter);
+  };
+  setting.stored = [slot](const SettingsRecord& r) {
+    return std::to_string(r.buttons[slot].clickFilter);
   };
   return setting;
 }
@@ -385,10 +409,7 @@ size_t SlotOf(const ButtonRow& row, const SettingsRecord& r) {
 }
 
 std::string UnknownAction(const ButtonAssignment& entry) {
-  char text[48];
-  std::snprintf(text, sizeof text, "unknown (action 0x%02X, code 0x%02X)", entry.action,
-                entry.code);
-  return text;
+  return "unknown (action " + Hex(entry.action) + ", code " + Hex(entry.code) + ")";
 }
 
 Setting ButtonSetting(const ButtonRow& row) {
@@ -400,6 +421,13 @@ Setting ButtonSetting(const ButtonRow& row) {
     Parsed<ActionValue> action = ParseButtonAction(text, row.offersFixedCpi);
     if (const InputError* error = ErrorOf(action)) return InputError{name + ": " + error->text};
     const ButtonAssignment codes = std::get<ActionValue>(action).codes;
+    // The right button doing LEFT CLICK is what left-handed mode is: the first row cannot take
+    // it without switching the mode, and the other buttons with it.
+    if (row.slot == kSlotRight && IsLeftClick(codes)) {
+      return InputError{name +
+                        ": left-click there would make the mouse left-handed; use "
+                        "left-handed=on"};
+    }
     Assignment change =
         Change(ButtonActionSyntax(codes).value_or(std::string(text)), {name},
                [row, codes](SettingsRecord& r) {
@@ -411,6 +439,11 @@ Setting ButtonSetting(const ButtonRow& row) {
   };
   setting.value = [row](const SettingsRecord& r) {
     return ButtonActionSyntax(r.buttons[SlotOf(row, r)]);
+  };
+  setting.stored = [row](const SettingsRecord& r) {
+    const ButtonAssignment& entry = r.buttons[SlotOf(row, r)];
+    return "action " + Hex(entry.action) + ", code " + Hex(entry.code) + ", parameters " +
+           std::to_string(entry.param1) + " and " + std::to_string(entry.param2);
   };
   setting.text = [row](const SettingsRecord& r, Connection) {
     const ButtonAssignment& entry = r.buttons[SlotOf(row, r)];
@@ -438,6 +471,7 @@ Setting MinutesSetting(std::string name, std::string label, Field field) {
     if (r.*field < 1 || r.*field > kMaxMinutes) return std::nullopt;
     return std::to_string(r.*field);
   };
+  setting.stored = [field](const SettingsRecord& r) { return std::to_string(r.*field); };
   setting.text = [field](const SettingsRecord& r, Connection) -> std::string {
     if ((r.*field & kFeatureOffBit) != 0) return "off";
     return "after " + std::to_string(r.*field) + " minute(s)";
@@ -479,15 +513,20 @@ std::vector<Setting> BuildSettings() {
   return settings;
 }
 
+InputError CableRefusal(const std::string& name, const std::string& value) {
+  return {"bad value " + Quoted(value) + " for " + name +
+          ": the mouse on its cable runs at 1000 Hz; allowed 1000"};
+}
+
 Parsed<Assignment> ParseArgument(const std::string& argument) {
   const size_t equals = argument.find('=');
   if (equals == std::string::npos) {
-    return InputError{"\"" + argument + "\" is not NAME=VALUE"};
+    return InputError{Quoted(argument) + " is not NAME=VALUE"};
   }
   const std::string name = argument.substr(0, equals);
   const Setting* setting = FindSetting(name);
   if (setting == nullptr) {
-    return InputError{"unknown setting \"" + name + "\" (k5wctl --help lists the settings)"};
+    return InputError{"unknown setting " + Quoted(name) + " (k5wctl --help lists the settings)"};
   }
   Parsed<Assignment> parsed = setting->parse(std::string_view(argument).substr(equals + 1));
   if (auto* assignment = std::get_if<Assignment>(&parsed)) assignment->setting = setting;
@@ -523,6 +562,11 @@ std::string DisplayText(const Setting& setting, const SettingsRecord& record,
   return setting.value(record).value_or("unknown");
 }
 
+std::string FoundText(const Setting& setting, const SettingsRecord& record) {
+  if (std::optional<std::string> value = setting.value(record)) return *value;
+  return setting.stored(record);
+}
+
 std::string DisplayLabel(const Setting& setting, const SettingsRecord& record) {
   if (!setting.leftHandedLabel.empty() && IsLeftHanded(record)) return setting.leftHandedLabel;
   return setting.label;
@@ -542,7 +586,7 @@ Parsed<std::vector<Assignment>> ParseAssignments(std::span<const std::string> ar
     for (const std::string& field : assignment.fields) {
       const auto [it, fresh] = setterOfField.emplace(field, argument);
       if (!fresh) {
-        errors.push_back("\"" + it->second + "\" and \"" + argument + "\" set the same value");
+        errors.push_back(Quoted(it->second) + " and " + Quoted(argument) + " set the same value");
         break;
       }
     }
@@ -560,11 +604,19 @@ std::optional<InputError> CheckConnection(std::span<const Assignment> assignment
                                           Connection connection) {
   if (connection != Connection::Wired) return std::nullopt;
   for (const Assignment& assignment : assignments) {
-    if (!assignment.refusedOnCable) continue;
-    return InputError{"bad value \"" + assignment.value + "\" for " + assignment.setting->name +
-                      ": the mouse on its cable runs at 1000 Hz; allowed 1000"};
+    if (assignment.refusedOnCable) return CableRefusal(assignment.setting->name, assignment.value);
   }
   return std::nullopt;
+}
+
+std::optional<InputError> CheckConnection(const SettingsRecord& wanted, const SettingsRecord& held,
+                                          Connection connection) {
+  if (connection != Connection::Wired) return std::nullopt;
+  const std::optional<std::string> polling = PollingValue(wanted);
+  if (!polling || *polling == kPollingRates[0].hertz || polling == PollingValue(held)) {
+    return std::nullopt;
+  }
+  return CableRefusal("polling", *polling);
 }
 
 void ApplyAssignments(std::span<const Assignment> assignments, SettingsRecord& record) {
@@ -578,7 +630,7 @@ void ApplyAssignments(std::span<const Assignment> assignments, SettingsRecord& r
 std::vector<const Setting*> SettingsOutOfRange(const SettingsRecord& record) {
   std::vector<const Setting*> out;
   for (const Setting& setting : Settings()) {
-    if (!setting.value(record)) out.push_back(&setting);
+    if (setting.shown && !setting.value(record)) out.push_back(&setting);
   }
   return out;
 }

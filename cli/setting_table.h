@@ -47,6 +47,9 @@ struct Setting {
   std::function<Parsed<Assignment>(std::string_view value)> parse;
   // The record's value in the syntax set reads; nullopt when it is none of the allowed values.
   std::function<std::optional<std::string>(const SettingsRecord&)> value;
+  // The record's bytes for the setting as they are, for a value that is none of the allowed
+  // ones; absent where value always finds one.
+  std::function<std::string(const SettingsRecord&)> stored;
   // The page's text for the value, where it differs from value.
   std::function<std::string(const SettingsRecord&, Connection)> text;
 };
@@ -60,6 +63,9 @@ std::string DisplayText(const Setting& setting, const SettingsRecord& record,
                         Connection connection);
 // The label as the page shows it for this record.
 std::string DisplayLabel(const Setting& setting, const SettingsRecord& record);
+// The value in the syntax set reads, else as it is stored: "1650", or "304" for a CPI that is
+// no step of 50.
+std::string FoundText(const Setting& setting, const SettingsRecord& record);
 
 // Parses NAME=VALUE arguments; refuses unknown names, bad values and two values for one field,
 // naming every bad argument and what is allowed.
@@ -68,11 +74,18 @@ Parsed<std::vector<Assignment>> ParseAssignments(std::span<const std::string> ar
 // Refuses what the connection cannot take: polling 2000 or 4000 on the cable.
 std::optional<InputError> CheckConnection(std::span<const Assignment> assignments,
                                           Connection connection);
+// The same for a whole record about to be written over the one the mouse holds, e.g. from a
+// backup: a rate the cable cannot run is refused where it would change the rate held. Like set,
+// which writes the rate held back with the other general settings, a backup taken of the same
+// mouse restores on the cable.
+std::optional<InputError> CheckConnection(const SettingsRecord& wanted, const SettingsRecord& held,
+                                          Connection connection);
 
 // Applies left-handed first, then the others in the order given.
 void ApplyAssignments(std::span<const Assignment> assignments, SettingsRecord& record);
 
-// Settings whose value in the record is none of the allowed values, e.g. in a backup file.
+// The settings shown whose value in the record is none of the allowed values, e.g. in a backup
+// file.
 std::vector<const Setting*> SettingsOutOfRange(const SettingsRecord& record);
 
 }  // namespace k5w::cli

@@ -16,10 +16,6 @@ bool PayloadDiffers(SettingGroup group, const SettingsRecord& a, const SettingsR
   }
   return true;
 }
-
-std::string ValueOrUnknown(const Setting& setting, const SettingsRecord& record) {
-  return setting.value(record).value_or("unknown");
-}
 }  // namespace
 
 std::vector<SettingGroup> ChangedGroups(const SettingsRecord& before, const SettingsRecord& after,
@@ -57,16 +53,23 @@ ReadBack ReadBackSettings(DeviceSession& session, const SettingsRecord& wanted,
         "The settings were written, but reading them back failed: " + result.error.message;
     return result;
   }
-  SettingsRecord held;
-  ParseBlock(block, held);
+  ParseBlock(block, result.held);
   for (const Setting* setting : settings) {
-    const std::string set = ValueOrUnknown(*setting, wanted);
-    const std::string holds = ValueOrUnknown(*setting, held);
-    if (set != holds) {
-      result.notTaken.push_back(setting->name + ": set " + set + ", the mouse holds " + holds);
+    if (FoundText(*setting, wanted) != FoundText(*setting, result.held)) {
+      result.notTaken.push_back(setting);
     }
   }
   return result;
+}
+
+int ReportNotTaken(CommandContext& context, const ReadBack& readBack,
+                   const SettingsRecord& wanted) {
+  for (const Setting* setting : readBack.notTaken) {
+    PrintError(context, "the mouse did not take " + setting->name + ": set " +
+                            FoundText(*setting, wanted) + ", the mouse holds " +
+                            FoundText(*setting, readBack.held));
+  }
+  return readBack.notTaken.empty() ? kExitOk : kExitDeviceFailure;
 }
 
 std::string GroupList(std::span<const SettingGroup> groups) {

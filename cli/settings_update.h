@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "command.h"
 #include "device_session.h"
 #include "setting_table.h"
 #include "settings_record.h"
@@ -20,14 +21,19 @@ std::vector<SettingGroup> ChangedGroups(const SettingsRecord& before, const Sett
 DeviceError WriteGroups(DeviceSession& session, const SettingsRecord& record,
                         std::span<const SettingGroup> groups);
 
-// Reads the configuration back and names each setting whose value there differs from wanted:
-// "cpi1.x: set 1650, the mouse holds 400".
+// Reads the configuration back and finds each of the settings whose value there differs from
+// wanted.
 struct ReadBack {
   DeviceError error;
-  std::vector<std::string> notTaken;
+  SettingsRecord held;
+  std::vector<const Setting*> notTaken;
 };
 ReadBack ReadBackSettings(DeviceSession& session, const SettingsRecord& wanted,
                           std::span<const Setting* const> settings);
+
+// Names each setting the mouse did not take on the error stream, "the mouse did not take cpi1.x:
+// set 1650, the mouse holds 400", and returns the exit code that follows.
+int ReportNotTaken(CommandContext& context, const ReadBack& readBack, const SettingsRecord& wanted);
 
 // "sensor, general"
 std::string GroupList(std::span<const SettingGroup> groups);

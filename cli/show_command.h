@@ -9,6 +9,7 @@ class ShowCommand final : public Command {
   std::string_view Summary() const override {
     return "every setting, under the names of the window's pages";
   }
+  bool OffersJson() const override { return true; }
 
  protected:
   int Execute(CommandContext& context, std::span<const std::string> arguments) override;

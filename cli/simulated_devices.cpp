@@ -30,8 +30,8 @@ void Replug(sim::SimState& state, SimulateMode mode) {
 }
 }  // namespace
 
-SimulatedDevices::SimulatedDevices(SimulateMode mode)
-    : statePath_(sim::SimStatePath()),
+SimulatedDevices::SimulatedDevices(SimulateMode mode, std::filesystem::path statePath)
+    : statePath_(std::move(statePath)),
       model_(std::make_shared<sim::SimModel>(GetClock())),
       backend_(model_) {
   sim::SimState state = sim::LoadSimState(statePath_);
@@ -39,7 +39,7 @@ SimulatedDevices::SimulatedDevices(SimulateMode mode)
   sim::ApplySimState(*model_, state);
 }
 
-bool SimulatedDevices::Save() const {
+FileError SimulatedDevices::Save() const {
   return sim::SaveSimState(statePath_, sim::CaptureSimState(*model_));
 }
 

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "file_error.h"
 #include "global_options.h"
 #include "sim_backend.h"
 #include "sim_model.h"
@@ -14,13 +15,13 @@ namespace k5w::cli {
 // but keeps what the mouse holds.
 class SimulatedDevices {
  public:
-  explicit SimulatedDevices(SimulateMode mode);
+  SimulatedDevices(SimulateMode mode, std::filesystem::path statePath);
 
   HidBackend& backend() { return backend_; }
   const std::filesystem::path& statePath() const { return statePath_; }
 
-  // Keeps the devices' state for the next run; false when the file cannot be written.
-  bool Save() const;
+  // Keeps the devices' state for the next run.
+  FileError Save() const;
 
  private:
   std::filesystem::path statePath_;

@@ -1,5 +1,7 @@
 #include "status_command.h"
 
+#include <nlohmann/json.hpp>
+
 #include "device_session.h"
 #include "output_format.h"
 

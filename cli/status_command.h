@@ -9,6 +9,7 @@ class StatusCommand final : public Command {
   std::string_view Summary() const override {
     return "connection, software and firmware versions, battery";
   }
+  bool OffersJson() const override { return true; }
 
  protected:
   int Execute(CommandContext& context, std::span<const std::string> arguments) override;

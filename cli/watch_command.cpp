@@ -1,6 +1,7 @@
 #include "watch_command.h"
 
 #include <mutex>
+#include <nlohmann/json.hpp>
 
 #include "clock.h"
 #include "device_session.h"

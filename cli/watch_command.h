@@ -9,6 +9,7 @@ class WatchCommand final : public Command {
   std::string_view Summary() const override {
     return "print the reports of the mouse and receiver as they arrive";
   }
+  bool OffersJson() const override { return true; }
 
  protected:
   int Execute(CommandContext& context, std::span<const std::string> arguments) override;

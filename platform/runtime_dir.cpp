@@ -10,9 +10,11 @@ namespace k5w {
 namespace {
 constexpr mode_t kFallbackDirMode = 0700;
 
-bool OwnedDirectory(const std::string& path) {
+// A directory of this user that no one else may enter.
+bool PrivateDirectory(const std::string& path) {
   struct stat info {};
-  return lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == getuid();
+  return lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == getuid() &&
+         (info.st_mode & 077) == 0;
 }
 }  // namespace
 
@@ -26,7 +28,7 @@ std::optional<std::string> UserRuntimeDir() {
     // An existing entry is fine here: whose it is gets checked next.
     mkdir(dir.c_str(), kFallbackDirMode);
   }
-  if (!OwnedDirectory(dir)) return std::nullopt;
+  if (!PrivateDirectory(dir)) return std::nullopt;
   return dir;
 }
 

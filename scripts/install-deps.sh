@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
   cmake ninja-build g++ clang libclang-rt-14-dev pkg-config
-  qt6-base-dev libhidapi-dev libudev-dev libgtest-dev libgmock-dev
+  qt6-base-dev libhidapi-dev libudev-dev libgtest-dev libgmock-dev nlohmann-json3-dev
   libxcb1-dev libxcb-xtest0-dev
   qt6-qpa-plugins fonts-dejavu-core fonts-droid-fallback xvfb xauth
   qemu-system-x86 busybox-static cpio xz-utils

@@ -1,15 +1,12 @@
 #include "sim_state_file.h"
 
+#include "atomic_file.h"
+#include "file_read.h"
 #include "hex_text.h"
-
-#include <unistd.h>
+#include "runtime_dir.h"
 
 #include <charconv>
-#include <cstdio>
-#include <cstdlib>
-#include <fstream>
 #include <map>
-#include <span>
 #include <sstream>
 
 namespace k5w::sim {
@@ -18,6 +15,8 @@ namespace {
 // First line of every state file; a file of another version counts as damaged.
 constexpr std::string_view kMagic = "k5w-sim-state 1";
 constexpr std::string_view kFileName = "k5w-sim-state";
+// A state file is about 2.2 KB; anything much larger is no state of ours.
+constexpr size_t kMaxFileKiB = 16;
 
 struct BehindName {
   Behind behind;
@@ -80,13 +79,10 @@ bool operator==(const SimState& a, const SimState& b) {
          a.receiver.behind == b.receiver.behind && a.receiver.pairing == b.receiver.pairing;
 }
 
-std::filesystem::path SimStatePath() {
-  const char* runtimeDir = std::getenv("XDG_RUNTIME_DIR");
-  // Only an absolute runtime directory counts, as the base directory rules ask.
-  if (runtimeDir != nullptr && runtimeDir[0] == '/') {
-    return std::filesystem::path(runtimeDir) / kFileName;
-  }
-  return std::filesystem::path("/tmp") / (std::string(kFileName) + "-" + std::to_string(getuid()));
+std::optional<std::filesystem::path> SimStatePath() {
+  const std::optional<std::string> dir = UserRuntimeDir();
+  if (!dir) return std::nullopt;
+  return std::filesystem::path(*dir) / kFileName;
 }
 
 std::string FormatSimState(const SimState& state) {
@@ -125,31 +121,13 @@ std::optional<SimState> ParseSimState(std::string_view text) {
 }
 
 SimState LoadSimState(const std::filesystem::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return SimState{};
-  std::ostringstream text;
-  text << file.rdbuf();
-  return ParseSimState(text.str()).value_or(SimState{});
+  const FileText file = ReadRegularFile(path, kMaxFileKiB, SymbolicLinks::kRefuse);
+  if (file.error.failed()) return SimState{};
+  return ParseSimState(file.text).value_or(SimState{});
 }
 
-bool SaveSimState(const std::filesystem::path& path, const SimState& state) {
-  std::filesystem::path temporary = path;
-  temporary += ".tmp-" + std::to_string(getpid());
-  {
-    std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-    file << FormatSimState(state);
-    file.flush();
-    if (!file) {
-      std::error_code ignored;
-      std::filesystem::remove(temporary, ignored);
-      return false;
-    }
-  }
-  std::error_code error;
-  std::filesystem::rename(temporary, path, error);
-  if (!error) return true;
-  std::filesystem::remove(temporary, error);
-  return false;
+FileError SaveSimState(const std::filesystem::path& path, const SimState& state) {
+  return WriteFileAtomically(path, FormatSimState(state));
 }
 
 SimState CaptureSimState(const SimModel& model) {

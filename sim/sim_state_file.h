@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "file_error.h"
 #include "sim_model.h"
 
 namespace k5w::sim {
@@ -19,17 +20,19 @@ struct SimState {
 };
 bool operator==(const SimState& a, const SimState& b);
 
-// $XDG_RUNTIME_DIR/k5w-sim-state, or /tmp/k5w-sim-state-<uid> without a runtime directory.
-std::filesystem::path SimStatePath();
+// k5w-sim-state in the user's private runtime folder ($XDG_RUNTIME_DIR, else /tmp/k5w-<uid>);
+// nothing when there is no folder of this user's alone.
+std::optional<std::filesystem::path> SimStatePath();
 
 std::string FormatSimState(const SimState& state);
 // nullopt for text that is not a complete state of this format.
 std::optional<SimState> ParseSimState(std::string_view text);
 
-// A missing or damaged file gives the factory-fresh state.
+// A missing, damaged or oversized file, or a symbolic link, gives the factory-fresh state.
 SimState LoadSimState(const std::filesystem::path& path);
-// Replaces the file atomically (a temporary file renamed over it); false when it cannot.
-bool SaveSimState(const std::filesystem::path& path, const SimState& state);
+// Replaces the file whole or not at all; a symbolic link or anything but a regular file at path
+// is refused.
+FileError SaveSimState(const std::filesystem::path& path, const SimState& state);
 
 SimState CaptureSimState(const SimModel& model);
 void ApplySimState(SimModel& model, const SimState& state);

@@ -32,11 +32,12 @@ TEST(BackupFileTest, WrittenBackupIsVersionedJsonAndReadsBackTheSameBlock) {
   const std::string text = FormatBackup(Status());
   const JsonParseResult json = ParseJson(text);
   ASSERT_TRUE(json.value.has_value()) << json.error;
-  EXPECT_EQ(*json.value->Find("format"), JsonValue("k5wctl-backup"));
-  EXPECT_EQ(*json.value->Find("version"), JsonValue(1));
-  EXPECT_EQ(*json.value->Find("mouseFirmware"), JsonValue("1.03"));
-  EXPECT_EQ(*json.value->Find("receiverFirmware"), JsonValue("1.05"));
-  EXPECT_EQ(*json.value->Find("connection"), JsonValue("Wireless"));
+  EXPECT_EQ(json.value->at("format"), "k5wctl-backup");
+  EXPECT_EQ(json.value->at("version"), 1);
+  EXPECT_EQ(json.value->at("mouseFirmware"), "1.03");
+  EXPECT_EQ(json.value->at("receiverFirmware"), "1.05");
+  EXPECT_EQ(json.value->at("connection"), "Wireless");
+  EXPECT_EQ(json.value->begin().key(), "format");
   const Parsed<ConfigBlock> block = ReadBackup(text);
   ASSERT_EQ(ErrorOf(block), nullptr) << ErrorOf(block)->text;
   EXPECT_EQ(std::get<ConfigBlock>(block), Status().block);
@@ -55,7 +56,9 @@ TEST(BackupFileTest, AnythingButAValidBackupOfThisVersionIsRefusedWithTheReason)
   outOfRange[0x0E] = 7;         // seven CPI levels
   const std::string head = R"("format":"k5wctl-backup","version":1,)";
   const std::pair<std::string, std::string> cases[] = {
-      {"not json", "not JSON: unknown word at byte 0"},
+      {"not json", "not JSON: syntax error while parsing value - invalid literal at byte 1"},
+      {Backup(R"("format":"k5wctl-backup","version":1,"block":"BLOCK","version":1)"),
+       "not JSON: member \"version\" repeated at byte 2097"},
       {"[1]", "not a k5wctl backup (no JSON object)"},
       {Backup(R"("format":"other","version":1,"block":"BLOCK")"),
        "not a k5wctl backup (its \"format\" is not \"k5wctl-backup\")"},
@@ -66,6 +69,7 @@ TEST(BackupFileTest, AnythingButAValidBackupOfThisVersionIsRefusedWithTheReason)
       {Backup(R"("format":"k5wctl-backup","version":"1","block":"BLOCK")"),
        "the backup has no version number"},
       {Backup(head + R"("block":"BLOCK","comment":"mine")"), "unknown member \"comment\""},
+      {Backup(head + R"("block":"BLOCK","\u001b[2J":1)"), "unknown member \"\\x1b[2J\""},
       {Backup(head + R"("block":"BLOCK","mouseFirmware":103)"),
        "member \"mouseFirmware\" is neither text nor null"},
       {"{" + head + R"("block":42})", "the backup has no block"},
@@ -76,8 +80,8 @@ TEST(BackupFileTest, AnythingButAValidBackupOfThisVersionIsRefusedWithTheReason)
       {"{" + head + R"("block":"zz)" + std::string(2046, '0') + "\"}",
        "the block holds a character that is no hex digit near byte 0"},
       {"{" + head + R"("block":")" + BlockToHex(outOfRange) + "\"}",
-       "the block holds values outside the allowed ones: cpi-levels (allowed 1..4), cpi1 (allowed "
-       "50..26000), cpi1.x (allowed 50..26000)"},
+       "the block holds values outside the allowed ones: cpi-levels 7 (allowed 1..4), cpi1.x 304 "
+       "(allowed 50..26000)"},
   };
   for (const auto& [text, message] : cases) {
     const Parsed<ConfigBlock> block = ReadBackup(text);

@@ -1,110 +1,34 @@
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <regex>
+#include <csignal>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "json_parser.h"
-
-extern char** environ;
+#include "k5wctl_fixture.h"
 
 namespace k5w::cli {
 namespace {
 
-namespace fs = std::filesystem;
+using test::ProcessResult;
+using test::ReadText;
 
-struct ProcessResult {
-  int exitCode = -1;
-  std::string out;
-  std::string err;
-};
-
-std::string ReadText(const fs::path& path) {
-  std::ifstream file(path);
-  std::ostringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
-
-// Runs the built k5wctl with a runtime directory of the test's own, so that each test starts
-// with a fresh simulated device.
-class CliEndToEndTest : public ::testing::Test {
+class CliEndToEndTest : public test::K5wctlFixture {
  protected:
-  CliEndToEndTest() {
-    char pattern[] = "/tmp/k5wctl-e2e-XXXXXX";
-    dir_ = mkdtemp(pattern);
-  }
-  ~CliEndToEndTest() override { fs::remove_all(dir_); }
-
-  ProcessResult K5wctl(std::vector<std::string> arguments) {
-    arguments.insert(arguments.begin(), K5WCTL_PATH);
-    std::vector<char*> argv;
-    for (std::string& argument : arguments) argv.push_back(argument.data());
-    argv.push_back(nullptr);
-
-    std::vector<std::string> environment = {"XDG_RUNTIME_DIR=" + dir_.string()};
-    for (char** variable = environ; *variable != nullptr; ++variable) {
-      if (!std::string_view(*variable).starts_with("XDG_RUNTIME_DIR=")) {
-        environment.push_back(*variable);
-      }
-    }
-    std::vector<char*> envp;
-    for (std::string& variable : environment) envp.push_back(variable.data());
-    envp.push_back(nullptr);
-
-    const fs::path outPath = dir_ / "stdout";
-    const fs::path errPath = dir_ / "stderr";
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outPath.c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    pid_t pid = 0;
-    ProcessResult run;
-    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    EXPECT_EQ(spawned, 0) << "cannot run " << K5WCTL_PATH;
-    if (spawned != 0) return run;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    run.out = ReadText(outPath);
-    run.err = ReadText(errPath);
-    return run;
-  }
-
-  // Runs k5wctl expecting success and returns what it printed.
-  std::string Ok(std::vector<std::string> arguments) {
-    const ProcessResult run = K5wctl(arguments);
-    EXPECT_EQ(run.exitCode, 0) << run.err;
-    return run.out;
-  }
-
-  static JsonValue Json(const std::string& text) {
-    const JsonParseResult parsed = ParseJson(text);
-    EXPECT_TRUE(parsed.value.has_value()) << parsed.error << " in " << text;
-    return parsed.value.value_or(JsonValue());
-  }
-
   static std::string Field(const JsonValue& object, const char* name) {
-    const JsonValue* value = object.Find(name);
-    return value && value->AsString() ? *value->AsString() : "(missing)";
+    const auto value = object.find(name);
+    return value != object.end() && value->is_string() ? value->get<std::string>() : "(missing)";
   }
 
   // The "value" of one setting in show --json output.
   static std::string SettingValue(const JsonValue& show, const char* name) {
-    const JsonValue* settings = show.Find("settings");
-    const JsonValue* setting = settings ? settings->Find(name) : nullptr;
-    return setting ? Field(*setting, "value") : "(missing)";
+    const JsonValue none = JsonValue::object();
+    return Field(show.value("settings", none).value(name, none), "value");
   }
 
   // The columns of the show line of a setting: cells are separated by two blanks or more.
@@ -134,8 +58,6 @@ class CliEndToEndTest : public ::testing::Test {
       EXPECT_EQ(column, nameColumn) << line;
     }
   }
-
-  fs::path dir_;
 };
 
 TEST_F(CliEndToEndTest, WiredStatusIsAlignedAndItsJsonParses) {
@@ -149,8 +71,8 @@ TEST_F(CliEndToEndTest, WiredStatusIsAlignedAndItsJsonParses) {
   const JsonValue json = Json(Ok({"--simulate", "--json", "status"}));
   EXPECT_EQ(Field(json, "connection"), "Wired");
   EXPECT_EQ(Field(json, "softwareVersion"), "1.03");
-  EXPECT_EQ(*json.Find("batteryLevel"), JsonValue(85));
-  EXPECT_TRUE(json.Find("receiverFirmware")->IsNull());
+  EXPECT_EQ(json.at("batteryLevel"), 85);
+  EXPECT_TRUE(json.at("receiverFirmware").is_null());
 }
 
 TEST_F(CliEndToEndTest, WirelessStatusShowsTheReceiverAndTheBatteryInPercent) {
@@ -239,7 +161,92 @@ TEST_F(CliEndToEndTest, BadInputExitsWith2AndLeavesTheMouseUntouched) {
   EXPECT_EQ(K5wctl(bad[1]).err,
             "k5wctl: bad value \"2000\" for polling: the mouse on its cable runs at 1000 Hz; "
             "allowed 1000\n");
+  // What the user typed comes back with its control characters escaped: no colour, no cursor.
+  EXPECT_EQ(K5wctl({"--simulate", "set", "lod=\x1b[31m", "\x1b[2J"}).err,
+            "k5wctl: bad value \"\\x1b[31m\" for lod: allowed 1mm|2mm\n"
+            "k5wctl: \"\\x1b[2J\" is not NAME=VALUE\n");
+  EXPECT_EQ(K5wctl({"--simulate", "\x1b]0;title\x07"}).err,
+            "k5wctl: unknown command \"\\x1b]0;title\\x07\" (see k5wctl --help)\n");
   EXPECT_EQ(Ok({"--simulate", "dump"}), before);
+}
+
+// One JSON object on one line for each command: what was read, what was written and read back,
+// or what was done.
+TEST_F(CliEndToEndTest, EveryCommandPrintsOneJsonObjectWithJson) {
+  const std::string backup = (dir_ / "b.json").string();
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string json;  // the whole line, or empty where the test looks at members below
+  };
+  const Case cases[] = {
+      {{"--simulate=wired", "status"},
+       R"({"connection":"Wired","softwareVersion":"1.03","mouseFirmware":"1.03",)"
+       R"("receiverFirmware":null,"battery":"Charging","batteryLevel":85})"},
+      {{"--simulate", "set", "cpi1=1625", "lod=2mm"},
+       R"({"connection":"Wired","set":[{"name":"cpi1","value":"1650","note":"rounded from 1625"},)"
+       R"({"name":"lod","value":"2mm","note":null}],"written":["sensor"],)"
+       R"("holds":{"cpi1":"1650","lod":"2mm"},"notTaken":[]})"},
+      {{"--simulate", "set", "lod=2mm"},
+       R"({"connection":"Wired","set":[{"name":"lod","value":"2mm","note":null}],"written":[],)"
+       R"("holds":{"lod":"2mm"},"notTaken":[]})"},
+      {{"--simulate", "backup", backup}, R"({"saved":")" + backup + R"("})"},
+      {{"--simulate", "reset"}, R"({"connection":"Wired","factoryReset":true})"},
+      {{"--simulate", "restore", backup},
+       R"({"restored":")" + backup +
+           R"(","connection":"Wired","written":["sensor","general","buttons"],"notTaken":[]})"},
+      {{"--simulate=wireless", "pair"},
+       R"({"pairing":true,"instruction":"Hold LMB, RMB and MMB for 3 seconds"})"},
+      {{"--simulate", "show"}, ""},
+      {{"--simulate", "dump"}, ""},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> arguments = c.arguments;
+    arguments.push_back("--json");
+    const std::string line = Ok(arguments);
+    ASSERT_TRUE(line.ends_with("}\n")) << line;
+    EXPECT_EQ(line.find('\n'), line.size() - 1) << line;
+    if (!c.json.empty()) {
+      EXPECT_EQ(line, c.json + "\n");
+    }
+    EXPECT_TRUE(Json(line).is_object());
+  }
+  const JsonValue show = Json(Ok({"--simulate", "show", "--json"}));
+  EXPECT_EQ(SettingValue(show, "cpi1.x"), "1650");  // restored from the backup
+  const JsonValue dump = Json(Ok({"--simulate", "dump", "--json"}));
+  EXPECT_EQ(dump.at("block"), Json(ReadText(backup)).at("block"));
+}
+
+TEST_F(CliEndToEndTest, DashHIsHelp) {
+  const std::string help = Ok({"-h"});
+  EXPECT_TRUE(help.starts_with("usage: k5wctl")) << help;
+  EXPECT_EQ(Ok({"status", "-h"}), help);
+  EXPECT_EQ(Ok({"--help"}), help);
+}
+
+// The signals reach the running program: it stops watching and ends with exit 0.
+TEST_F(CliEndToEndTest, WatchEndsWithExit0OnSigintAndSigterm) {
+  for (int signal : {SIGINT, SIGTERM}) {
+    SCOPED_TRACE(signal);
+    int err[2];
+    ASSERT_EQ(pipe2(err, O_CLOEXEC), 0);
+    const int in = open("/dev/null", O_RDONLY | O_CLOEXEC);
+    const int out =
+        open((dir_ / "watch.out").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    const pid_t pid = Start({"--simulate=wired", "watch"}, in, out, err[1]);
+    for (int fd : {in, out, err[1]}) close(fd);
+    // The watch says it has begun once the signals are caught; reading waits for that line.
+    std::string said;
+    char buffer[256];
+    ssize_t got = 0;
+    while (!said.ends_with("Ctrl+C stops.\n") && (got = read(err[0], buffer, sizeof buffer)) > 0) {
+      said.append(buffer, static_cast<size_t>(got));
+    }
+    ASSERT_EQ(said, "Watching the reports (Wired); Ctrl+C stops.\n");
+    ASSERT_EQ(kill(pid, signal), 0);
+    EXPECT_EQ(ExitCodeOf(pid), 0);
+    EXPECT_EQ(read(err[0], buffer, sizeof buffer), 0);  // nothing more, no complaint
+    close(err[0]);
+  }
 }
 
 TEST_F(CliEndToEndTest, AForeignMouseOrNoMouseBehindTheReceiverIsADeviceFailure) {

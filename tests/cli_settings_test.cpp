@@ -221,6 +221,18 @@ TEST(CliSettingsTest, BadNamesAndValuesAreRefusedNamingWhatIsAllowed) {
        "unknown setting \"button.left\" (k5wctl --help lists the settings)"},
       {"Polling=1000", "unknown setting \"Polling\" (k5wctl --help lists the settings)"},
       {"lod", "\"lod\" is not NAME=VALUE"},
+      {"button.first=left-click",
+       "button.first: left-click there would make the mouse left-handed; use left-handed=on"},
+      {"button.first=LEFT-CLICK",
+       "button.first: left-click there would make the mouse left-handed; use left-handed=on"},
+      // What the user typed is echoed with its control characters escaped.
+      {"lod=\x1b[31m", "bad value \"\\x1b[31m\" for lod: allowed 1mm|2mm"},
+      {"\x1b]0;title\x07=1",
+       "unknown setting \"\\x1b]0;title\\x07\" (k5wctl --help lists the settings)"},
+      {"deep-sleep=a\nb\"\\", "bad value \"a\\nb\\\"\\\\\" for deep-sleep: allowed off|1..120"},
+      {"button.middle=key:\x9b",
+       "button.middle: bad action \"key:\\x9b\": \"\\x9b\" is not a key the "
+       "mouse can store"},
   };
   for (const BadCase& c : cases) {
     const Parsed<std::vector<Assignment>> parsed = ParseAll({c.argument});
@@ -263,6 +275,40 @@ TEST(CliSettingsTest, PollingAbove1000IsRefusedOnTheCableOnly) {
   const auto parsed = ParseAll({"polling=1000"});
   EXPECT_FALSE(
       CheckConnection(std::get<std::vector<Assignment>>(parsed), Connection::Wired).has_value());
+}
+
+// A whole record, as restore writes it, meets the rule set meets, with the same message: on the
+// cable no rate but 1000 Hz may replace the one the mouse holds.
+TEST(CliSettingsTest, ARecordMayNotChangeThePollingRateToOneTheCableCannotRun) {
+  struct Case {
+    uint8_t wanted;
+    uint8_t held;
+    const char* refused;  // the rate named, or nullptr where it is written
+  };
+  const Case cases[] = {
+      {kPollingRate4000, kPollingRate1000, "4000"},
+      {kPollingRate2000, kPollingRate4000, "2000"},
+      {kPollingRate4000 | 0x20, kPollingRate2000, "4000"},
+      {kPollingRate4000, kPollingRate4000, nullptr},  // the rate held, as set writes it back
+      {kPollingRate4000 | 0x20, kPollingRate4000, nullptr},
+      {kPollingRate1000, kPollingRate4000, nullptr},
+  };
+  for (const Case& c : cases) {
+    SettingsRecord wanted = Defaults();
+    wanted.pollingRate = c.wanted;
+    SettingsRecord held = Defaults();
+    held.pollingRate = c.held;
+    const std::optional<InputError> wired = CheckConnection(wanted, held, Connection::Wired);
+    EXPECT_FALSE(CheckConnection(wanted, held, Connection::Wireless).has_value());
+    if (c.refused == nullptr) {
+      EXPECT_FALSE(wired.has_value()) << int{c.wanted} << " over " << int{c.held};
+      continue;
+    }
+    ASSERT_TRUE(wired.has_value()) << int{c.wanted} << " over " << int{c.held};
+    EXPECT_EQ(wired->text, "bad value \"" + std::string(c.refused) +
+                               "\" for polling: the mouse on its cable runs at 1000 Hz; allowed "
+                               "1000");
+  }
 }
 
 TEST(CliSettingsTest, PollingReplacesTheWholeByteAndSpdtOffLeavesASwitchModeWithFilter8) {
@@ -315,7 +361,7 @@ TEST(CliSettingsTest, EveryValueShownParsesBackToTheSameRecord) {
   }
 }
 
-TEST(CliSettingsTest, ValuesOutsideTheAllowedOnesAreNamed) {
+TEST(CliSettingsTest, ValuesOutsideTheAllowedOnesAreNamedOnceWithWhatIsStored) {
   EXPECT_TRUE(SettingsOutOfRange(Defaults()).empty());
   SettingsRecord record = Defaults();
   record.cpiLevelCount = 0;
@@ -327,11 +373,23 @@ TEST(CliSettingsTest, ValuesOutsideTheAllowedOnesAreNamed) {
   record.buttons[kSlotMiddle].clickFilter = 0xF1;
   record.buttons[kSlotWheelUp] = Entry(0x05, 0x01, 0, 0, 8);
   record.deepSleep = 0;
-  std::vector<std::string> names;
-  for (const Setting* setting : SettingsOutOfRange(record)) names.push_back(setting->name);
-  EXPECT_EQ(names, (std::vector<std::string>{"cpi-levels", "cpi2", "cpi2.x", "cpi3", "cpi3.y",
-                                             "lod", "polling", "slamclick-filter", "jitter-filter",
-                                             "filter.middle", "button.wheel-up", "deep-sleep"}));
+  std::vector<std::pair<std::string, std::string>> found;
+  for (const Setting* setting : SettingsOutOfRange(record)) {
+    found.emplace_back(setting->name, FoundText(*setting, record));
+  }
+  EXPECT_EQ(found, (std::vector<std::pair<std::string, std::string>>{
+                       {"cpi-levels", "0"},
+                       {"cpi2.x", "30000"},
+                       {"cpi3.y", "1625"},
+                       {"lod", "3"},
+                       {"polling", "code 0x03"},
+                       {"slamclick-filter", "flags 0x31"},
+                       {"jitter-filter", "flags 0x31"},
+                       {"filter.middle", "241"},
+                       {"button.wheel-up", "action 0x05, code 0x01, parameters 0 and 0"},
+                       {"deep-sleep", "0"},
+                   }));
+  EXPECT_EQ(FoundText(*FindSetting("cpi1"), record), "400");
 }
 
 TEST(CliSettingsTest, DisplayUsesThePagesTexts) {

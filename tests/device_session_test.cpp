@@ -127,18 +127,38 @@ TEST_F(DeviceSessionTest, EachWayOfNotFindingOurMouseHasItsOwnMessage) {
 
   model_->SetBehind(Behind::None);
   EXPECT_EQ(session_.Open().message,
-            "The receiver is plugged in, but no mouse answers behind it (LinkCheckAlt failed with "
-            "status 0x11). Is the mouse switched on and paired with it?");
+            "The receiver is plugged in, but no mouse answers behind it (LinkCheckAlt failed: the "
+            "receiver answered with status 0x11). Is the mouse switched on and paired with it?");
   EXPECT_EQ(session_.connection(), Connection::NoDevice);
 }
 
-TEST_F(DeviceSessionTest, NoPermissionNamesTheNodeAndTheUdevRule) {
+// In the window's words, never as an error number: no permission (with the udev rule), the
+// device gone, no answer.
+TEST_F(DeviceSessionTest, EachWayAnOpenFailsIsSaidInWords) {
+  const std::pair<HidError, std::string> wired[] = {
+      {hid_error::kAccessDenied,
+       "The mouse is plugged in, but this user may not open it (sim:wired/command). Install the "
+       "udev rule 70-k5w-config.rules (see the README) and plug the mouse in again."},
+      {hid_error::kDeviceNotConnected,
+       "Could not open the mouse on its cable (sim:wired/command): the device is gone."},
+      {hid_error::kNotReady,
+       "Could not open the mouse on its cable (sim:wired/command): no answer from the device."},
+      {hid_error::kGenFailure,
+       "Could not open the mouse on its cable (sim:wired/command): the system refused to open "
+       "it."},
+  };
   PlugWired();
-  model_->FailOpen(Unit::WiredMouse, hid_error::kAccessDenied);
+  for (const auto& [error, message] : wired) {
+    model_->FailOpen(Unit::WiredMouse, error);
+    EXPECT_EQ(session_.Open().message, message);
+  }
+  model_->Plug(Unit::WiredMouse, false);
+  PlugReceiver();
+  model_->FailOpen(Unit::Receiver, hid_error::kAccessDenied);
   EXPECT_EQ(session_.Open().message,
-            "No permission to open sim:wired/command (the mouse on its cable): hidraw nodes belong "
-            "to root until the udev rule is installed. Install 70-k5w-config.rules as the udev "
-            "section of the README describes, then plug the device in again.");
+            "The receiver is plugged in, but this user may not open it (sim:receiver/command). "
+            "Install the udev rule 70-k5w-config.rules (see the README) and plug the receiver in "
+            "again.");
 }
 
 TEST_F(DeviceSessionTest, WritesAndResetTakeTheConnectionsPauseAndTheLinkCheckThroughTheReceiver) {
@@ -162,16 +182,30 @@ TEST_F(DeviceSessionTest, WritesAndResetTakeTheConnectionsPauseAndTheLinkCheckTh
   EXPECT_EQ(clock_.Sleeps(), (Sleeps{Millis{300}, Millis{880}, Millis{300}, Millis{1080}}));
 }
 
-TEST_F(DeviceSessionTest, AFailingCommandIsNamedWithItsStatus) {
+TEST_F(DeviceSessionTest, AFailingCommandIsNamedWithWhatWentWrongInWords) {
   PlugWired();
   ASSERT_FALSE(session_.Open());
-  model_->OverrideStatus(cmd::kGetBatteryLevel, 0x07);
   MouseStatus status;
-  EXPECT_EQ(session_.ReadStatus(status).message, "GetBatteryLevel failed with status 0x07.");
-  model_->OverrideStatus(cmd::kWriteButtonMap, 0x05);
+  model_->OverrideStatus(cmd::kGetBatteryLevel, 0x07);
+  EXPECT_EQ(session_.ReadStatus(status).message,
+            "GetBatteryLevel failed: the mouse answered with status 0x07.");
+  model_->ClearFaults();
+  model_->OverrideStatus(cmd::kGetMouseInfo, kStatusBusy);
+  EXPECT_EQ(session_.ReadStatus(status).message, "GetMouseInfo failed: the mouse stayed busy.");
+  model_->ClearFaults();
+  model_->FailTransfer(TransferOp::GetFeature, 1, hid_error::kGenFailure);
+  EXPECT_EQ(session_.ReadStatus(status).message, "GetMouseInfo failed: no answer from the mouse.");
+  model_->ClearFaults();
+  model_->UnplugAfterWrite(cmd::kWriteButtonMap);
   SettingsRecord record;
   EXPECT_EQ(session_.Write(SettingGroup::kButtons, record).message,
-            "WriteButtonMap failed with status 0x05.");
+            "WriteButtonMap failed: the mouse is gone.");
+
+  PlugReceiver();
+  ASSERT_FALSE(session_.Open());
+  model_->OverrideStatus(cmd::kGetDongleInfo, 0x09);
+  EXPECT_EQ(session_.ReadStatus(status).message,
+            "GetDongleInfo failed: the receiver answered with status 0x09.");
 }
 
 TEST_F(DeviceSessionTest, PairingOpensTheReceiverEvenBesideTheCable) {

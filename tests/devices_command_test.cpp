@@ -54,7 +54,7 @@ std::string Heading(const char* description, uint16_t productId) {
   return std::string(description) + ", USB ID " + ids;
 }
 const std::string kWired = Heading("the mouse on its cable", kWiredProductId);
-const std::string kReceiver = Heading("the receiver", kReceiverProductId);
+const std::string kReceiverHeading = Heading("the receiver", kReceiverProductId);
 
 class DevicesCommandTest : public test::SimFixture {};
 
@@ -79,17 +79,17 @@ TEST_F(DevicesCommandTest, ListsEveryNodeOfBothDevicesWithItsCollectionsAndAcces
                              "  usage page 0xFF02, usage 0x0001: event collection\n"
                              "  access: yes\n"
                              "sim:receiver/mouse  " +
-                             kReceiver +
+                             kReceiverHeading +
                              "\n"
                              "  usage page 0x0001, usage 0x0002\n"
                              "  access: yes\n"
                              "sim:receiver/command  " +
-                             kReceiver +
+                             kReceiverHeading +
                              "\n"
                              "  usage page 0xFF01, usage 0x0002: command collection\n"
                              "  access: yes\n"
                              "sim:receiver/event  " +
-                             kReceiver +
+                             kReceiverHeading +
                              "\n"
                              "  usage page 0xFF02, usage 0x0001: event collection\n"
                              "  access: yes\n");
@@ -103,8 +103,8 @@ TEST_F(DevicesCommandTest, ANodeThisUserMayNotOpenCarriesTheUdevHint) {
   model_->FailOpen(Unit::Receiver, hid_error::kAccessDenied);
   const Listing listing = RunDevices();
   EXPECT_EQ(listing.exitCode, kExitOk);
-  const std::string hint = NoPermissionText("sim:receiver/command", "the receiver");
-  EXPECT_NE(listing.out.find("sim:receiver/command  " + kReceiver +
+  const std::string hint = NoPermissionText("sim:receiver/command", kReceiver);
+  EXPECT_NE(listing.out.find("sim:receiver/command  " + kReceiverHeading +
                              "\n"
                              "  usage page 0xFF01, usage 0x0002: command collection\n"
                              "  access: no. " +
@@ -204,13 +204,13 @@ TEST_F(DevicesCommandTest, CollectionsOfOneNodeAreListedUnderItAndOnlyOurProduct
                              "  usage page 0xFF01, usage 0x0002: command collection\n"
                              "  access: yes\n"
                              "/dev/hidraw4  " +
-                             kReceiver +
+                             kReceiverHeading +
                              "\n"
                              "  usage page 0xFF01, usage 0x0002: command collection\n"
                              "  usage page 0xFF02, usage 0x0001: event collection\n"
                              "  usage page 0x0001, usage 0x0002\n"
                              "  access: no. " +
-                             NoPermissionText("/dev/hidraw4", "the receiver") + "\n");
+                             NoPermissionText("/dev/hidraw4", kReceiver) + "\n");
   SetHidBackend(backend_);
 }
 

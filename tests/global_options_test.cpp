@@ -29,6 +29,16 @@ TEST(GlobalOptionsTest, OptionsStandBeforeOrAfterTheCommand) {
   EXPECT_TRUE(Parse({"status", "--trace"}).trace);
 }
 
+TEST(GlobalOptionsTest, DashHIsHelpWhereverItStandsUntilOptionsEnd) {
+  EXPECT_TRUE(Parse({"-h"}).help);
+  EXPECT_TRUE(Parse({"backup", "-h"}).help);
+  const GlobalOptions ended = Parse({"restore", "--", "-h"});
+  EXPECT_FALSE(ended.help);
+  EXPECT_EQ(ended.arguments, std::vector<std::string>{"-h"});
+  // "-" is a FILE, standard input or output, not an option.
+  EXPECT_EQ(Parse({"restore", "-"}).arguments, std::vector<std::string>{"-"});
+}
+
 TEST(GlobalOptionsTest, SimulateTakesEachModeOrNone) {
   const std::pair<const char*, SimulateMode> modes[] = {
       {"--simulate", SimulateMode::kAsBefore},          {"--simulate=wired", SimulateMode::kWired},
@@ -44,6 +54,7 @@ TEST(GlobalOptionsTest, UnknownOptionsAndModesAreRefused) {
        "bad --simulate mode \"usb\": allowed wired, wireless, both, foreign, off"},
       {"--simulate=", "bad --simulate mode \"\": allowed wired, wireless, both, foreign, off"},
       {"--jsn", "unknown option \"--jsn\" (see k5wctl --help)"},
+      {"--\x1b[2J", "unknown option \"--\\x1b[2J\" (see k5wctl --help)"},
   };
   for (const auto& [option, message] : cases) {
     const std::vector<std::string> arguments = {option, "status"};

@@ -14,48 +14,60 @@ JsonValue Parse(std::string_view text) {
   return result.value.value_or(JsonValue());
 }
 
-TEST(JsonTest, WriterProducesCompactAndIndentedText) {
-  const JsonValue value = JsonValue::Object{
+// An object of count members "m0":0, "m1":1, ... and then the text given.
+std::string ManyMembers(size_t count, std::string_view tail) {
+  std::string text = "{";
+  for (size_t i = 0; i < count; ++i) {
+    text += (i == 0 ? "\"m" : ",\"m") + std::to_string(i) + "\":" + std::to_string(i);
+  }
+  return text + std::string(tail) + "}";
+}
+
+TEST(JsonTest, WriterProducesCompactAndIndentedTextInTheOrderBuilt) {
+  const JsonValue value = {
       {"name", "k5w"},
       {"version", 1},
       {"ratio", 1.5},
       {"on", true},
       {"none", nullptr},
-      {"list", JsonValue::Array{1, "two", JsonValue::Array{}}},
-      {"empty", JsonValue::Object{}},
+      {"list", JsonValue::array({1, "two", JsonValue::array()})},
+      {"empty", JsonValue::object()},
   };
   EXPECT_EQ(WriteJson(value), R"({"name":"k5w","version":1,"ratio":1.5,"on":true,"none":null,)"
                               R"("list":[1,"two",[]],"empty":{}})");
-  EXPECT_EQ(WriteJson(JsonValue::Object{{"a", JsonValue::Array{1, 2}}}, JsonLayout::kIndented),
+  EXPECT_EQ(WriteJson({{"a", {1, 2}}}, JsonLayout::kIndented),
             "{\n  \"a\": [\n    1,\n    2\n  ]\n}");
 }
 
-TEST(JsonTest, WriterEscapesWhatStringsMustNotCarry) {
-  EXPECT_EQ(WriteJson(JsonValue("quote \" back \\ nl \n tab \t bell \x07")),
-            R"("quote \" back \\ nl \n tab \t bell \u0007")");
+TEST(JsonTest, WriterEscapesWhatStringsMustNotCarryAndReplacesBrokenUtf8) {
+  EXPECT_EQ(WriteJson(JsonValue("quote \" back \\ nl \n tab \t bell \x07 esc \x1b")),
+            R"("quote \" back \\ nl \n tab \t bell \u0007 esc \u001b")");
   EXPECT_EQ(WriteJson(JsonValue("ÿ/")), "\"ÿ/\"");
+  EXPECT_EQ(WriteJson(JsonValue("a\xff"
+                                "b")),
+            "\"a\xEF\xBF\xBD"
+            "b\"");
 }
 
 TEST(JsonTest, WrittenValuesReadBackEqual) {
-  const JsonValue value = JsonValue::Object{
+  const JsonValue value = {
       {"text", "a \"b\" \\ \n\x01 é 🖱"},
-      {"numbers", JsonValue::Array{0, -1, 26000, 0.25, -1e-7, 1e300, 65535}},
-      {"nested", JsonValue::Object{{"flag", false}, {"null", nullptr}}},
+      {"numbers", {0, -1, 26000, 0.25, -1e-7, 1e300, 65535}},
+      {"nested", {{"flag", false}, {"null", nullptr}}},
   };
   for (JsonLayout layout : {JsonLayout::kCompact, JsonLayout::kIndented}) {
     EXPECT_EQ(Parse(WriteJson(value, layout)), value);
   }
 }
 
-TEST(JsonTest, ParserReadsEscapesAndSurrogatePairs) {
+TEST(JsonTest, ParserReadsEscapesSurrogatePairsAndKeepsMemberOrder) {
   EXPECT_EQ(Parse(R"("\u0041\u00e9\u20ac\ud83d\uddb1\/\b\f\r")"),
             JsonValue("A\u00e9\u20ac\U0001F5B1/\b\f\r"));
-  EXPECT_EQ(Parse(" \t\r\n[ 1 , {\"a\" : -0.5e+2 } ] \n"),
-            JsonValue(JsonValue::Array{1, JsonValue::Object{{"a", -50.0}}}));
-  const JsonValue nested = Parse(R"({"a":{"b":[true]}})");
-  ASSERT_NE(nested.Find("a"), nullptr);
-  EXPECT_EQ(*nested.Find("a")->Find("b"), JsonValue(JsonValue::Array{true}));
-  EXPECT_EQ(nested.Find("b"), nullptr);
+  EXPECT_EQ(Parse(" \t\r\n[ 1 , {\"a\" : -0.5e+2 } ] \n"), JsonValue::array({1, {{"a", -50.0}}}));
+  const JsonValue nested = Parse(R"({"z":{"b":[true]},"a":1})");
+  EXPECT_EQ(nested.at("z").at("b"), JsonValue::array({true}));
+  EXPECT_FALSE(nested.contains("b"));
+  EXPECT_EQ(nested.begin().key(), "z");
 }
 
 TEST(JsonTest, ParserRefusesWhatIsNotStrictJson) {
@@ -70,6 +82,7 @@ TEST(JsonTest, ParserRefusesWhatIsNotStrictJson) {
       "{\"a\":1,\"a\":2}",  // repeated member
       "[1] [2]",
       "// comment\n1",
+      "/* comment */ 1",
       "'text'",
       "\"tab\tinside\"",
       "\"unterminated",
@@ -101,16 +114,44 @@ TEST(JsonTest, ParserRefusesWhatIsNotStrictJson) {
   }
 }
 
-TEST(JsonTest, ParserErrorNamesWhereTheTextGoesWrong) {
-  EXPECT_EQ(ParseJson("{\"a\":1,}").error, "expected a member name at byte 7");
-  EXPECT_EQ(ParseJson("[1] x").error, "unexpected text after the value at byte 4");
+TEST(JsonTest, ParserErrorNamesWhatAndTheByteWhereTheTextGoesWrong) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"{\"a\":1,}",
+       "syntax error while parsing object key - unexpected '}'; expected string literal at byte "
+       "7"},
+      {"[1] x",
+       "syntax error while parsing value - invalid literal; expected end of input at byte 4"},
+      {"[1, \"\x1b[2J",
+       "syntax error while parsing value - invalid string: control character "
+       "U+001B (ESC) must be escaped to \\u001B at byte 5"},
+      {"{\"a\":1,\"a\":2}", "member \"a\" repeated at byte 7"},
+      {"{\"x\":{\"a\\\"\\\\\":1, \"a\\\"\\\\\" :2}}", "member \"a\\\"\\\\\" repeated at byte 17"},
+      {"[{\"a\":1},{\"a\":2}]", ""},  // the same name in two objects is no repeat
+  };
+  for (const auto& [text, error] : cases) {
+    EXPECT_EQ(ParseJson(text).error, error) << text;
+  }
 }
 
-TEST(JsonTest, NestingIsBoundedSoDeepInputCannotExhaustTheStack) {
+TEST(JsonTest, NestingIsBoundedTo64Levels) {
   const std::string fine = std::string(64, '[') + std::string(64, ']');
   EXPECT_TRUE(ParseJson(fine).value.has_value());
   const std::string deep = std::string(100000, '[') + std::string(100000, ']');
-  EXPECT_FALSE(ParseJson(deep).value.has_value());
+  EXPECT_EQ(ParseJson(deep).error, "nesting deeper than 64 levels at byte 64");
+}
+
+// A large object is read in time that grows with its size: a repeat after 100,000 members is
+// found and named at its place.
+TEST(JsonTest, ARepeatAfter100000MembersIsFoundAtItsPlace) {
+  const std::string fine = ManyMembers(100000, "");
+  const JsonParseResult parsed = ParseJson(fine);
+  ASSERT_TRUE(parsed.value.has_value()) << parsed.error;
+  EXPECT_EQ(parsed.value->size(), 100000u);
+  EXPECT_EQ(parsed.value->at("m99999"), 99999);
+
+  const std::string repeated = ManyMembers(100000, ",\"m5\":5");
+  EXPECT_EQ(ParseJson(repeated).error,
+            "member \"m5\" repeated at byte " + std::to_string(fine.size()));
 }
 
 }  // namespace

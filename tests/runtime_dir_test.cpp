@@ -22,6 +22,15 @@ TEST_F(RuntimeDirTest, DirectoryOfAnotherUserIsRefused) {
   EXPECT_EQ(UserRuntimeDir(), std::nullopt);
 }
 
+TEST_F(RuntimeDirTest, DirectoryOthersMayEnterIsRefused) {
+  for (mode_t mode : {0750, 0705, 0777}) {
+    ASSERT_EQ(chmod(dir_.c_str(), mode), 0);
+    EXPECT_EQ(UserRuntimeDir(), std::nullopt) << std::oct << mode;
+  }
+  ASSERT_EQ(chmod(dir_.c_str(), 0700), 0);
+  EXPECT_EQ(UserRuntimeDir(), dir_);
+}
+
 TEST_F(RuntimeDirTest, SymbolicLinkIsRefusedEvenToOwnDirectory) {
   const std::string link = dir_ + "-link";
   ASSERT_EQ(symlink(dir_.c_str(), link.c_str()), 0);

@@ -101,8 +101,8 @@ TEST_F(SetCommandTest, AFailedWriteSaysWhichGroupsWereWrittenAndWhichNot) {
   model_->OverrideStatus(cmd::kWriteGeneralSettings, 0x02);
   EXPECT_EQ(Set({"lod=2mm", "motion-sync=on", "button.middle=back"}), kExitDeviceFailure);
   EXPECT_EQ(err_.str(),
-            "k5wctl: WriteGeneralSettings failed with status 0x02. Written: sensor. Not written: "
-            "general, buttons.\n");
+            "k5wctl: WriteGeneralSettings failed: no answer from the mouse. Written: sensor. Not "
+            "written: general, buttons.\n");
   EXPECT_EQ(Held().liftOffDistance, 2);
   EXPECT_EQ(Held().buttons[kSlotMiddle].code, 0x04);
 }
@@ -119,9 +119,12 @@ TEST_F(SetCommandTest, ReadBackNamesEveryValueTheMouseDoesNotHold) {
                                                FindSetting("motion-sync")};
   const ReadBack readBack = ReadBackSettings(session, wanted, checked);
   EXPECT_FALSE(readBack.error);
-  EXPECT_EQ(readBack.notTaken,
-            (std::vector<std::string>{"cpi1.x: set 1650, the mouse holds 400",
-                                      "motion-sync: set on, the mouse holds off"}));
+  EXPECT_EQ(readBack.notTaken, (std::vector<const Setting*>{checked[0], checked[2]}));
+  CommandContext context{out_, err_};
+  EXPECT_EQ(ReportNotTaken(context, readBack, wanted), kExitDeviceFailure);
+  EXPECT_EQ(err_.str(),
+            "k5wctl: the mouse did not take cpi1.x: set 1650, the mouse holds 400\n"
+            "k5wctl: the mouse did not take motion-sync: set on, the mouse holds off\n");
 }
 
 }  // namespace

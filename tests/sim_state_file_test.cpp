@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "factory_block.h"
+#include "runtime_dir_fixture.h"
 #include "sim_state_file.h"
 
 namespace k5w::sim {
@@ -40,11 +41,23 @@ class SimStateFileTest : public ::testing::Test {
 
 TEST_F(SimStateFileTest, SavedStateLoadsBackEqualAndLeavesNoTemporaryFile) {
   const fs::path path = dir_ / "k5w-sim-state";
-  ASSERT_TRUE(SaveSimState(path, Changed()));
+  ASSERT_FALSE(SaveSimState(path, Changed()).failed());
   EXPECT_EQ(LoadSimState(path), Changed());
-  ASSERT_TRUE(SaveSimState(path, SimState{}));
+  ASSERT_FALSE(SaveSimState(path, SimState{}).failed());
   EXPECT_EQ(LoadSimState(path), SimState{});
   EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
+}
+
+// A state planted as a link is neither read nor written through: the run that finds it fails.
+TEST_F(SimStateFileTest, ASymbolicLinkIsNeitherReadNorReplaced) {
+  const fs::path target = dir_ / "elsewhere";
+  ASSERT_FALSE(SaveSimState(target, Changed()).failed());
+  const fs::path link = dir_ / "k5w-sim-state";
+  fs::create_symlink(target, link);
+  EXPECT_EQ(LoadSimState(link), SimState{});
+  EXPECT_EQ(SaveSimState(link, SimState{}).cause, "Is a symbolic link");
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_EQ(LoadSimState(target), Changed());
 }
 
 TEST_F(SimStateFileTest, MissingOrDamagedFileGivesTheFactoryFreshState) {
@@ -70,6 +83,10 @@ TEST_F(SimStateFileTest, MissingOrDamagedFileGivesTheFactoryFreshState) {
     std::ofstream(path, std::ios::trunc) << text;
     EXPECT_EQ(LoadSimState(path), fresh) << text.substr(0, 80);
   }
+  // A valid state with 20 KB of blanks after it is larger than any state file.
+  std::ofstream(path, std::ios::trunc) << good << std::string(20000, ' ');
+  EXPECT_EQ(LoadSimState(path), fresh);
+  EXPECT_EQ(LoadSimState("/dev/zero"), fresh);
 }
 
 TEST_F(SimStateFileTest, CaptureAndApplyCarryTheModelsState) {
@@ -81,17 +98,15 @@ TEST_F(SimStateFileTest, CaptureAndApplyCarryTheModelsState) {
   EXPECT_EQ(CaptureSimState(model), Changed());
 }
 
-TEST_F(SimStateFileTest, PathIsInTheAbsoluteRuntimeDirectoryElseInTmpWithTheUid) {
-  const char* saved = std::getenv("XDG_RUNTIME_DIR");
-  const std::string restore = saved ? saved : "";
-  setenv("XDG_RUNTIME_DIR", dir_.c_str(), 1);
-  EXPECT_EQ(SimStatePath(), dir_ / "k5w-sim-state");
-  const fs::path fallback = "/tmp/k5w-sim-state-" + std::to_string(getuid());
+using SimStatePathTest = test::RuntimeDirFixture;
+
+TEST_F(SimStatePathTest, PathIsInTheUsersPrivateFolderOrThereIsNone) {
+  EXPECT_EQ(SimStatePath(), fs::path(dir_) / "k5w-sim-state");
   setenv("XDG_RUNTIME_DIR", "relative/dir", 1);
-  EXPECT_EQ(SimStatePath(), fallback);
-  unsetenv("XDG_RUNTIME_DIR");
-  EXPECT_EQ(SimStatePath(), fallback);
-  if (saved) setenv("XDG_RUNTIME_DIR", restore.c_str(), 1);
+  EXPECT_EQ(SimStatePath(), fs::path("/tmp/k5w-" + std::to_string(getuid())) / "k5w-sim-state");
+  setenv("XDG_RUNTIME_DIR", dir_.c_str(), 1);
+  UseDirectoryOfAnotherUser();
+  EXPECT_EQ(SimStatePath(), std::nullopt);
 }
 
 }  // namespace

@@ -135,9 +135,9 @@ TEST_F(WatchCommandTest, PrintsOneJsonObjectPerLineAndEndsWithExit1WhenTheDevice
   const std::string line = outText_.Text();
   const JsonParseResult parsed = ParseJson(line.substr(0, line.find('\n')));
   ASSERT_TRUE(parsed.value.has_value()) << parsed.error;
-  EXPECT_EQ(*parsed.value->Find("event"), JsonValue("battery"));
-  EXPECT_EQ(*parsed.value->Find("argument"), JsonValue(80));
-  EXPECT_EQ(*parsed.value->Find("text"), JsonValue("Charging"));
+  EXPECT_EQ(parsed.value->at("event"), "battery");
+  EXPECT_EQ(parsed.value->at("argument"), 80);
+  EXPECT_EQ(parsed.value->at("text"), "Charging");
 }
 
 }  // namespace
