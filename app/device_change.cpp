@@ -20,11 +20,11 @@ namespace {
 constexpr Millis kArrivalSettle{1100};
 
 bool IsWiredMouse(const std::string& name) {
-  return NameMatches(name, g_vendorIdText) && NameMatches(name, g_wiredPidText);
+  return NamesDevice(name, g_vendorIdText, g_wiredPidText);
 }
 
 bool IsReceiver(const std::string& name) {
-  return NameMatches(name, g_vendorIdText) && NameMatches(name, g_receiverPidText);
+  return NamesDevice(name, g_vendorIdText, g_receiverPidText);
 }
 }  // namespace
 
@@ -138,7 +138,7 @@ void CUpdaterDlg::PostRawInput(const std::string& deviceName) {
 
 void CUpdaterDlg::OnRawInput(const std::string& deviceName) {
   if (ConnectionState != Connection::NoDevice || m_rawProbeDone != 0) return;
-  if (deviceName.find(g_receiverPidText) == std::string::npos) return;
+  if (!IsReceiver(deviceName)) return;
   m_rawProbeDone = 1;
   Reconnect();
 }

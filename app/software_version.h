@@ -1,17 +1,16 @@
 #pragma once
 
-#include <cstdio>
 #include <string>
+
+#include "status_text.h"
 
 namespace k5w {
 
-// The software version the info area shows, formatted "%.2f".
+// The software version the info area shows, with two decimals.
 inline constexpr double kSoftwareVersion = 1.03;
 
 inline std::string SoftwareVersionText() {
-  char text[16];
-  std::snprintf(text, sizeof text, "%.2f", kSoftwareVersion);
-  return text;
+  return TwoDecimalsText(kSoftwareVersion);
 }
 
 }  // namespace k5w

@@ -1,5 +1,6 @@
 #include "sysfs_named_backend.h"
 
+#include "device_ids.h"
 #include "interface_name.h"
 
 namespace k5w {
@@ -7,15 +8,21 @@ namespace k5w {
 namespace {
 // USB, in the bus field of a HID device's sysfs name.
 constexpr char kUsbBus[] = "0003";
-// The instance part of the name is all letters, so that no digits of it can be taken for an ID.
-constexpr char kInstance[] = "00AA";
+
+// The kernel's sequence number of the device. Each unit gets the other's product ID, as the
+// kernel may give it (the receiver plugged in first after boot is HID device 0001), so that a
+// name matched on anything but its ID fields takes one unit for the other.
+uint16_t SequenceNumber(uint16_t productId) {
+  return productId == kWiredProductId ? kReceiverProductId : kWiredProductId;
+}
 }  // namespace
 
 SysfsNamedBackend::SysfsNamedBackend(HidBackend& inner) : m_inner(inner) {}
 
 std::string SysfsNamedBackend::InterfaceName(uint16_t vendorId, uint16_t productId, size_t index) {
   return std::string("/sys/devices/virtual/k5w-sim/") + kUsbBus + ":" + DeviceIdText(vendorId) +
-         ":" + DeviceIdText(productId) + "." + kInstance + "/hidraw/hidraw" + std::to_string(index);
+         ":" + DeviceIdText(productId) + "." + DeviceIdText(SequenceNumber(productId)) +
+         "/hidraw/hidraw" + std::to_string(index);
 }
 
 std::vector<HidInterfaceInfo> SysfsNamedBackend::Enumerate(uint16_t vendorId, uint16_t productId) {

@@ -10,7 +10,7 @@ namespace k5w {
 
 // Lists the interfaces of another backend under names like the sysfs paths of hidraw nodes,
 // which carry the USB IDs in upper-case hexadecimal as the kernel writes them, e.g.
-// "/sys/devices/virtual/k5w-sim/0003:1209:0002.00AA/hidraw/hidraw1". The simulated devices are
+// "/sys/devices/virtual/k5w-sim/0003:1209:0002.0001/hidraw/hidraw1". The simulated devices are
 // listed this way, so that the window recognises their notices and their raw mouse input by
 // name exactly as it recognises a real mouse's.
 class SysfsNamedBackend final : public HidBackend {

@@ -43,8 +43,11 @@ class HidDevice {
   // report[0] holds the report ID on entry; the whole span is filled on success.
   virtual HidError GetFeature(std::span<uint8_t> report) = 0;
   // Blocks until one input report has arrived; returns its length (report ID included), or -1
-  // when the device is gone or the read failed.
+  // when the device is gone or the read failed. Every collection of the device that shares this
+  // interface's node has its input reports read here.
   virtual int Read(std::span<uint8_t> buffer) = 0;
+  // The report descriptor of the device the interface belongs to; empty when it cannot be read.
+  virtual std::vector<uint8_t> ReportDescriptor() = 0;
 };
 
 class HidBackend {

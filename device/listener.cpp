@@ -1,5 +1,6 @@
 #include "listener.h"
 
+#include <algorithm>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -8,11 +9,15 @@
 #include "clock.h"
 #include "connection.h"
 #include "device_ids.h"
+#include "hid_report_descriptor.h"
 
 namespace k5w {
 
 struct ListenerSession {
   std::unique_ptr<HidDevice> device;
+  // The event collection's report IDs: other collections on the same node (the plain mouse's
+  // motion reports, 8 bytes long on a 4K mouse) send reports of other IDs.
+  std::vector<uint8_t> eventReportIds;
   bool retired = false;  // guarded by g_listenerMutex
 };
 
@@ -32,14 +37,28 @@ ReportCallback g_reportCallback = nullptr;
 std::function<void(const DeviceEvent&)> g_sink;
 std::atomic<int> g_threadCount{0};
 
-std::unique_ptr<HidDevice> OpenEventInterface(uint16_t productId) {
+// Opens the event collection of the device and learns its report IDs; a device whose
+// descriptor names none cannot be listened to.
+bool OpenEventInterface(uint16_t productId, ListenerSession& session) {
   HidBackend& backend = GetHidBackend();
   for (const HidInterfaceInfo& info : backend.Enumerate(kVendorId, productId)) {
     if (info.usagePage != kEventUsagePage || info.usage != kEventUsage) continue;
     HidError error = hid_error::kOk;
-    return backend.Open(info.path, error);
+    std::unique_ptr<HidDevice> device = backend.Open(info.path, error);
+    if (!device) return false;
+    session.eventReportIds =
+        InputReportIds(device->ReportDescriptor(), kEventUsagePage, kEventUsage);
+    if (session.eventReportIds.empty()) return false;
+    session.device = std::move(device);
+    return true;
   }
-  return nullptr;
+  return false;
+}
+
+// Reads are cut to the buffer's size, which an event report fills.
+bool IsEventReport(const ListenerSession& session, std::span<const uint8_t> report, int length) {
+  return length == static_cast<int>(report.size()) &&
+         std::ranges::find(session.eventReportIds, report[0]) != session.eventReportIds.end();
 }
 
 void RetireCurrentLocked() {
@@ -64,9 +83,7 @@ void ListenerThread(std::shared_ptr<ListenerSession> session) {
   std::array<uint8_t, kInputReportSize> report{};
   int length = 0;
   while ((length = session->device->Read(report)) >= 0) {
-    // The event collection may share its node with the plain mouse collection, whose shorter
-    // motion reports arrive here too; only full-length reports are events.
-    if (length != static_cast<int>(kInputReportSize)) {
+    if (!IsEventReport(*session, report, length)) {
       if (Retired(session)) break;
       continue;
     }
@@ -93,10 +110,10 @@ uint8_t StartListener() {
   const uint16_t productId =
       ConnectionState == Connection::Wired ? kWiredProductId : kReceiverProductId;
   auto session = std::make_shared<ListenerSession>();
-  session->device = OpenEventInterface(productId);
+  const bool opened = OpenEventInterface(productId, *session);
   std::lock_guard lock(g_listenerMutex);
   RetireCurrentLocked();
-  if (!session->device) return kListenerOpenFailed;
+  if (!opened) return kListenerOpenFailed;
   g_listenerDevice = session;
   g_listenerActive = 1;
   try {

@@ -1,6 +1,7 @@
 #include "status_text.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 
 namespace k5w {
@@ -20,10 +21,15 @@ uint16_t VersionNumber(uint16_t word) {
   return static_cast<uint16_t>(value);
 }
 
+std::string TwoDecimalsText(double value) {
+  // printf would follow LC_NUMERIC, which the window takes from the environment ("1,03").
+  char text[32];
+  const auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 2);
+  return std::string(text, result.ptr);
+}
+
 std::string VersionText(uint16_t word) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%.2f", VersionNumber(word) / 100.0);
-  return text;
+  return TwoDecimalsText(VersionNumber(word) / 100.0);
 }
 
 std::string BatteryText(uint8_t level, bool wired) {

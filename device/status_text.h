@@ -5,6 +5,10 @@
 
 namespace k5w {
 
+// A number as "%.2f" writes it in the C locale: two decimals after a point, whatever the
+// locale of the process (1.03 shows "1.03", never "1,03").
+std::string TwoDecimalsText(double value);
+
 // A firmware version word as the info area shows it: its hexadecimal digits read as a decimal
 // number of hundredths (0x0103 shows "1.03"; a letter digit ends the number, 0x010A shows "0.10").
 std::string VersionText(uint16_t word);

@@ -47,6 +47,7 @@ class FuzzedDevice final : public HidDevice {
     return hid_error::kOk;
   }
   int Read(std::span<uint8_t>) override { return -1; }
+  std::vector<uint8_t> ReportDescriptor() override { return {}; }
 
  private:
   HidError PickError() {

@@ -1,18 +1,40 @@
 #include "hidapi_backend.h"
 
+#include <fcntl.h>
 #include <hidapi/hidapi.h>
+#include <linux/hidraw.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <utility>
 
 #include "hid_error_map.h"
 
 namespace k5w {
 
 namespace {
+// hidapi 0.13 has no call for the report descriptor; hidraw hands it out on a handle of its own.
+std::vector<uint8_t> ReadReportDescriptor(const std::string& path) {
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return {};
+  std::vector<uint8_t> bytes;
+  int size = 0;
+  hidraw_report_descriptor descriptor{};
+  if (ioctl(fd, HIDIOCGRDESCSIZE, &size) == 0 && size > 0 && size <= HID_MAX_DESCRIPTOR_SIZE) {
+    descriptor.size = static_cast<uint32_t>(size);
+    if (ioctl(fd, HIDIOCGRDESC, &descriptor) == 0) {
+      bytes.assign(descriptor.value, descriptor.value + size);
+    }
+  }
+  close(fd);
+  return bytes;
+}
+
 // One open hidraw node. hidapi keeps the handle in blocking mode, which Read relies on.
 class HidapiDevice final : public HidDevice {
  public:
-  explicit HidapiDevice(hid_device* device) : device_(device) {}
+  HidapiDevice(hid_device* device, std::string path) : device_(device), path_(std::move(path)) {}
   ~HidapiDevice() override { hid_close(device_); }
   HidapiDevice(const HidapiDevice&) = delete;
   HidapiDevice& operator=(const HidapiDevice&) = delete;
@@ -34,8 +56,11 @@ class HidapiDevice final : public HidDevice {
     return result < 0 ? -1 : result;
   }
 
+  std::vector<uint8_t> ReportDescriptor() override { return ReadReportDescriptor(path_); }
+
  private:
   hid_device* device_;
+  std::string path_;
 };
 }  // namespace
 
@@ -70,7 +95,7 @@ std::unique_ptr<HidDevice> HidapiBackend::Open(const std::string& path, HidError
     return nullptr;
   }
   error = hid_error::kOk;
-  return std::make_unique<HidapiDevice>(device);
+  return std::make_unique<HidapiDevice>(device, path);
 }
 
 }  // namespace k5w

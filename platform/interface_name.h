@@ -2,13 +2,16 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace k5w {
 
-// The name of a device interface matches an ID text when the text occurs in it anywhere but at
-// its very first character. Case-sensitive: the kernel writes the USB IDs in sysfs paths in
-// upper-case hexadecimal, e.g. ".../0003:1209:0002.0004/hidraw/hidraw3".
-bool NameMatches(const std::string& name, const std::string& text);
+// The name of a device interface names the USB HID device with these ID texts: the innermost
+// HID device directory in the path, "BBBB:VVVV:PPPP.NNNN" as the kernel names it (bus, vendor,
+// product, sequence number; upper-case hexadecimal), has bus 0003 (USB), this vendor and this
+// product. The sequence number counts HID devices and may read like any product ID, so
+// ".../0003:1209:0002.0001/hidraw/hidraw0" names product 0002 only.
+bool NamesDevice(std::string_view name, std::string_view vendorText, std::string_view productText);
 
 // A USB ID as it appears in an interface name: four upper-case hexadecimal digits.
 std::string DeviceIdText(uint16_t id);

@@ -1,33 +1,45 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages needed to build and test the tool, only those still missing.
+# Installs the Debian 12 packages needed to build and test the tool, only those still missing,
+# and generates the comma-decimal locale the widget tests also run under.
 set -euo pipefail
 
 packages=(
   cmake ninja-build g++ clang libclang-rt-14-dev pkg-config
   qt6-base-dev libhidapi-dev libudev-dev libgtest-dev libgmock-dev nlohmann-json3-dev
   libxcb1-dev libxcb-xtest0-dev
-  qt6-qpa-plugins fonts-dejavu-core fonts-droid-fallback xvfb xauth
+  qt6-qpa-plugins fonts-dejavu-core fonts-droid-fallback xvfb xauth locales
   qemu-system-x86 busybox-static cpio xz-utils
-  desktop-file-utils appstream dpkg-dev
+  desktop-file-utils appstream dpkg-dev lintian
   # scripts/screenshots.sh
   xdotool imagemagick
 )
+# Writes "1,03" where the C locale writes "1.03".
+comma_locale=de_DE.UTF-8
 
 missing=()
 for package in "${packages[@]}"; do
   status=$(dpkg-query -W -f='${db:Status-Status}' "$package" 2>/dev/null || true)
   [[ "$status" == installed ]] || missing+=("$package")
 done
-[[ ${#missing[@]} -eq 0 ]] && exit 0
+# locale -a writes the codeset as "utf8".
+has_locale() { locale -a 2>/dev/null | grep -qx "${comma_locale%.UTF-8}.utf8"; }
+[[ ${#missing[@]} -eq 0 ]] && has_locale && exit 0
 
 as_root=()
 if [[ $(id -u) -ne 0 ]]; then
-  command -v sudo >/dev/null || { echo "install-deps: run as root to install: ${missing[*]}" >&2; exit 1; }
+  command -v sudo >/dev/null || { echo "install-deps: run as root to install: ${missing[*]} $comma_locale" >&2; exit 1; }
   as_root=(sudo)
 fi
 
-echo "install-deps: installing ${missing[*]}"
-export DEBIAN_FRONTEND=noninteractive
-"${as_root[@]}" apt-get update
-# Recommended packages would triple what qemu alone pulls in; what the tests need is listed.
-"${as_root[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
+if [[ ${#missing[@]} -gt 0 ]]; then
+  echo "install-deps: installing ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  "${as_root[@]}" apt-get update
+  # Recommended packages would triple what qemu alone pulls in; what the tests need is listed.
+  "${as_root[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
+fi
+
+if ! has_locale; then
+  echo "install-deps: generating the locale $comma_locale"
+  "${as_root[@]}" localedef -i "${comma_locale%.UTF-8}" -c -f UTF-8 "$comma_locale"
+fi

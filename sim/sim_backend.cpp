@@ -4,6 +4,7 @@
 #include <array>
 
 #include "device_ids.h"
+#include "uhid_descriptor.h"
 
 namespace k5w::sim {
 
@@ -50,6 +51,9 @@ class SimDevice final : public HidDevice {
   }
   int Read(std::span<uint8_t> buffer) override {
     return reader_ ? model_->Read(*reader_, buffer) : -1;
+  }
+  std::vector<uint8_t> ReportDescriptor() override {
+    return {kUhidReportDescriptor.begin(), kUhidReportDescriptor.end()};
   }
 
  private:

@@ -8,7 +8,8 @@
 namespace k5w::sim {
 
 // The simulated devices as the tool sees them through HidBackend: each plugged unit lists a
-// command, an event and a plain mouse collection, each under a path of its own.
+// command, an event and a plain mouse collection, each under a path of its own whose reads bring
+// that collection's reports only. Tests put other reports in with SimModel::SendInputReport.
 class SimBackend final : public HidBackend {
  public:
   explicit SimBackend(std::shared_ptr<SimModel> model);

@@ -122,9 +122,8 @@ void SimModel::SendEvent(Unit unit, uint8_t code, uint8_t argument, uint16_t val
                    static_cast<uint8_t>(value >> 8), 0, 0, 0});
 }
 
-void SimModel::SendMouseMotion(Unit unit, int8_t dx, int8_t dy) {
-  SendInputReport(unit, Collection::Mouse,
-                  {kMouseReportId, 0, static_cast<uint8_t>(dx), static_cast<uint8_t>(dy), 0});
+void SimModel::SendMouseMotion(Unit unit, int16_t dx, int16_t dy, uint8_t buttons) {
+  SendInputReport(unit, Collection::Mouse, MouseMotionReport(dx, dy, buttons));
 }
 
 void SimModel::SendInputReport(Unit unit, Collection collection, std::vector<uint8_t> report) {

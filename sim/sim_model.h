@@ -59,7 +59,7 @@ class SimModel {
 
   // Unsolicited reports to every reader of the unit's collection.
   void SendEvent(Unit unit, uint8_t code, uint8_t argument, uint16_t value = 0);
-  void SendMouseMotion(Unit unit, int8_t dx, int8_t dy);
+  void SendMouseMotion(Unit unit, int16_t dx, int16_t dy, uint8_t buttons = 0);
   // Any input report, byte 0 its report ID, to the readers of one collection.
   void SendInputReport(Unit unit, Collection collection, std::vector<uint8_t> report);
 

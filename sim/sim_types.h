@@ -29,6 +29,21 @@ struct TransferRecord {
 inline constexpr uint8_t kEventReportId = 0x05;
 inline constexpr uint8_t kMouseReportId = 0x01;
 
+// The plain mouse collection's 8-byte input report, as 4K mice send it: report ID, buttons (bit
+// 0 left, 1 right, 2 middle), X and Y as 16-bit counts, wheel, horizontal wheel.
+inline std::vector<uint8_t> MouseMotionReport(int16_t dx, int16_t dy, uint8_t buttons) {
+  const auto x = static_cast<uint16_t>(dx);
+  const auto y = static_cast<uint16_t>(dy);
+  return {kMouseReportId,
+          buttons,
+          static_cast<uint8_t>(x & 0xFF),
+          static_cast<uint8_t>(x >> 8),
+          static_cast<uint8_t>(y & 0xFF),
+          static_cast<uint8_t>(y >> 8),
+          0,
+          0};
+}
+
 // The product ID a mouse of another model reports through the receiver.
 inline constexpr uint16_t kForeignProductId = 0x7F00;
 

@@ -23,9 +23,10 @@ inline constexpr uint16_t kCommandDataBytes = kReportSize - 1;
 inline constexpr uint16_t kBlockDataBytes = kBlockReportSize - 1;
 inline constexpr uint8_t kEventDataBytes = 7;
 
-// The report descriptor both simulated units give the kernel: the command collection with its
-// two feature reports, the event collection with its input report, and a plain three-button
-// mouse with a wheel. One device, three top-level collections, as the real units enumerate.
+// The report descriptor of both simulated units, which the uhid devices give the kernel and the
+// in-process backend hands out: the command collection with its two feature reports, the event
+// collection with its input report, and a plain mouse. One device, three top-level collections
+// on one hidraw node, as the real units enumerate.
 inline constexpr auto kUhidReportDescriptor = [] {
   using namespace descriptor_item;
   return std::to_array<uint8_t>({
@@ -59,7 +60,7 @@ inline constexpr auto kUhidReportDescriptor = [] {
       0x81, 0x02,                                      //   Input (Data, Var, Abs)
       0xC0,                                            // End Collection
 
-      // Plain mouse: buttons byte, X, Y, wheel.
+      // Plain mouse, 8-byte reports: buttons byte, 16-bit X and Y, wheel, horizontal wheel.
       0x05, Lo(kMouseUsagePage),  // Usage Page (Generic Desktop)
       0x09, Lo(kMouseUsage),      // Usage (Mouse)
       0xA1, 0x01,                 // Collection (Application)
@@ -68,23 +69,29 @@ inline constexpr auto kUhidReportDescriptor = [] {
       0xA1, 0x00,                 //   Collection (Physical)
       0x05, 0x09,                 //     Usage Page (Button)
       0x19, 0x01,                 //     Usage Minimum (1)
-      0x29, 0x03,                 //     Usage Maximum (3)
+      0x29, 0x08,                 //     Usage Maximum (8)
       0x15, 0x00,                 //     Logical Minimum (0)
       0x25, 0x01,                 //     Logical Maximum (1)
-      0x95, 0x03,                 //     Report Count (3)
+      0x95, 0x08,                 //     Report Count (8)
       0x75, 0x01,                 //     Report Size (1)
       0x81, 0x02,                 //     Input (Data, Var, Abs)
-      0x95, 0x01,                 //     Report Count (1)
-      0x75, 0x05,                 //     Report Size (5)
-      0x81, 0x03,                 //     Input (Const): padding
       0x05, 0x01,                 //     Usage Page (Generic Desktop)
       0x09, 0x30,                 //     Usage (X)
       0x09, 0x31,                 //     Usage (Y)
+      0x16, 0x01, 0x80,           //     Logical Minimum (-32767)
+      0x26, 0xFF, 0x7F,           //     Logical Maximum (32767)
+      0x75, 0x10,                 //     Report Size (16)
+      0x95, 0x02,                 //     Report Count (2)
+      0x81, 0x06,                 //     Input (Data, Var, Rel)
       0x09, 0x38,                 //     Usage (Wheel)
       0x15, 0x81,                 //     Logical Minimum (-127)
       0x25, 0x7F,                 //     Logical Maximum (127)
       0x75, 0x08,                 //     Report Size (8)
-      0x95, 0x03,                 //     Report Count (3)
+      0x95, 0x01,                 //     Report Count (1)
+      0x81, 0x06,                 //     Input (Data, Var, Rel)
+      0x05, 0x0C,                 //     Usage Page (Consumer)
+      0x0A, 0x38, 0x02,           //     Usage (AC Pan)
+      0x95, 0x01,                 //     Report Count (1)
       0x81, 0x06,                 //     Input (Data, Var, Rel)
       0xC0,                       //   End Collection
       0xC0,                       // End Collection

@@ -4,6 +4,8 @@
 //   unplug wired|receiver        remove it
 //   behind ours|foreign|none     what answers behind the receiver
 //   event wired|receiver CODE ARGUMENT [VALUE]   send an event report (hex numbers)
+//   motion wired|receiver BUTTONS                send an 8-byte motion report, one count right
+//                                                and down, with these buttons held (hex)
 //   quit
 // Each command done prints "ready <command>", each refused one "error <command>: <why>"; the
 // program prints "ready start" once it takes commands. Scripts wait for these lines.
@@ -100,6 +102,16 @@ std::optional<std::string> EventCommand(Simulator& sim, const Words& words) {
   return std::nullopt;
 }
 
+std::optional<std::string> MotionCommand(Simulator& sim, const Words& words) {
+  const std::optional<Unit> unit = Lookup(kUnitNames, words[1]);
+  if (!unit) return "unknown unit";
+  if (!sim.devices[static_cast<size_t>(*unit)]) return "not plugged in";
+  const std::optional<uint8_t> buttons = ParseHex<uint8_t>(words[2]);
+  if (!buttons) return "not a hex number";
+  sim.model->SendMouseMotion(*unit, 1, 1, *buttons);
+  return std::nullopt;
+}
+
 struct Command {
   const char* verb;
   size_t minWords;  // the verb included
@@ -107,11 +119,12 @@ struct Command {
   Handler run;
 };
 
-constexpr std::array<Command, 4> kCommands = {{
+constexpr std::array<Command, 5> kCommands = {{
     {"plug", 2, 2, PlugCommand},
     {"unplug", 2, 2, UnplugCommand},
     {"behind", 2, 2, BehindCommand},
     {"event", 4, 5, EventCommand},
+    {"motion", 3, 3, MotionCommand},
 }};
 
 std::optional<std::string> Run(Simulator& sim, const Words& words) {

@@ -1,20 +1,21 @@
 #pragma once
 
-#include <fstream>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 
+#include "fixture_texts.h"
 #include "settings_record.h"
 
 namespace k5w::test {
 
-// Reads tests/fixtures/config_block.hex: "offset: byte byte ..." lines, '#' comments.
+// Parses tests/fixtures/config_block.hex: "offset: byte byte ..." lines, '#' comments.
 inline ConfigBlock LoadBlockFixture() {
   ConfigBlock block{};
-  std::ifstream file(std::string(K5W_FIXTURES) + "/config_block.hex");
+  std::istringstream lines{std::string(kConfigBlockHex)};
   std::string line;
   size_t at = 0;
-  while (std::getline(file, line)) {
+  while (std::getline(lines, line)) {
     if (line.empty() || line[0] == '#') continue;
     std::istringstream fields(line.substr(line.find(':') + 1));
     unsigned value = 0;

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <memory>
@@ -268,6 +269,34 @@ TEST_P(DeviceFrontEndsTest, EventReportReachesTheSinkWithItsBytesInOrder) {
   EXPECT_EQ(event.Code(), event_code::kIdentity);
   EXPECT_EQ(event.Argument(), 0x5A);
   EXPECT_EQ(event.Value(), sim::kForeignProductId);
+}
+
+TEST_P(DeviceFrontEndsTest, MotionReportsOnTheEventNodeAreNotTakenForEvents) {
+  ASSERT_TRUE(frontEnd_->Plug(Unit::Receiver));
+  ConnectionState = Connection::Wireless;
+  EventSink sink;
+  ASSERT_EQ(StartListener(), kListenerStarted);
+  const auto batteryShown = [&](uint8_t level) {
+    return [&sink, level] {
+      const std::vector<DeviceEvent> events = sink.Events();
+      return std::ranges::any_of(events,
+                                 [&](const DeviceEvent& e) { return e.Argument() == level; });
+    };
+  };
+  // 8-byte motion reports with the right and middle buttons held: their buttons byte reads like
+  // the polling-rate code. The kernel hands them to every reader of the node.
+  bool seen = false;
+  for (int attempt = 0; attempt < kEventTries && !seen; ++attempt) {
+    frontEnd_->Model().SendMouseMotion(Unit::Receiver, 1, 1, 0x06);
+    frontEnd_->Model().SendEvent(Unit::Receiver, event_code::kBattery, 50);
+    seen = WaitUntil(batteryShown(50), kEventWait);
+  }
+  ASSERT_TRUE(seen) << "no event report arrived in " << kEventTries << " tries";
+  // The listener reads now: this motion report reaches it before the event.
+  frontEnd_->Model().SendMouseMotion(Unit::Receiver, -300, 2, 0x06);
+  frontEnd_->Model().SendEvent(Unit::Receiver, event_code::kBattery, 60);
+  ASSERT_TRUE(WaitUntil(batteryShown(60)));
+  for (const DeviceEvent& event : sink.Events()) EXPECT_EQ(event.Code(), event_code::kBattery);
 }
 
 TEST_P(DeviceFrontEndsTest, UnplugEndsTheListenerAndAReplugCanBeOpened) {

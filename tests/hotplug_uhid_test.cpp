@@ -76,8 +76,13 @@ TEST_P(HotplugUhidTest, KernelSourceNamesTheNodeOnArrivalAndRemoval) {
   const std::optional<DeviceNotice> arrival = NextNotice(*monitor, DeviceChange::Arrival);
   ASSERT_TRUE(arrival.has_value());
   EXPECT_TRUE(arrival->name.ends_with(node)) << arrival->name;
-  EXPECT_TRUE(NameMatches(arrival->name, DeviceIdText(kVendorId))) << arrival->name;
-  EXPECT_TRUE(NameMatches(arrival->name, DeviceIdText(GetParam().productId))) << arrival->name;
+  EXPECT_TRUE(
+      NamesDevice(arrival->name, DeviceIdText(kVendorId), DeviceIdText(GetParam().productId)))
+      << arrival->name;
+  const uint16_t otherProductId =
+      GetParam().productId == kWiredProductId ? kReceiverProductId : kWiredProductId;
+  EXPECT_FALSE(NamesDevice(arrival->name, DeviceIdText(kVendorId), DeviceIdText(otherProductId)))
+      << arrival->name;
 
   device.reset();
   const std::optional<DeviceNotice> removal = NextNotice(*monitor, DeviceChange::Removal);

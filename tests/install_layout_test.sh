@@ -16,8 +16,10 @@ expected=(
   usr/share/applications/k5w-config.desktop
   usr/share/metainfo/org.k5w.config.metainfo.xml
   usr/share/icons/hicolor/scalable/apps/k5w-config.svg
-  usr/share/man/man1/k5w-config.1
-  usr/share/man/man1/k5wctl.1
+  usr/share/man/man1/k5w-config.1.gz
+  usr/share/man/man1/k5wctl.1.gz
+  usr/share/doc/k5w-config/copyright
+  usr/share/doc/k5w-config/changelog.gz
 )
 failed=0
 for file in "${expected[@]}"; do
@@ -28,6 +30,9 @@ for file in "${expected[@]}"; do
 done
 for program in k5w-config k5wctl; do
   [[ -x "$stage/usr/bin/$program" ]] || { echo "not executable: $program" >&2; failed=1; }
+done
+for file in "$stage"/usr/share/man/man1/*.gz "$stage"/usr/share/doc/k5w-config/*.gz; do
+  gzip -t "$file" || { echo "not gzip: $file" >&2; failed=1; }
 done
 
 rule="$stage/usr/lib/udev/rules.d/70-k5w-config.rules"

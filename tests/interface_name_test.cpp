@@ -7,27 +7,42 @@
 namespace k5w {
 namespace {
 
-struct MatchCase {
+struct NameCase {
   const char* name;
-  const char* text;
-  bool matches;
+  const char* product;  // vendor 1209
+  bool names;
 };
 
-TEST(InterfaceNameTest, TextMatchesAnywhereButAtTheFirstCharacter) {
-  const MatchCase cases[] = {
-      {"/sys/devices/pci0000:00/usb1/1-2/1-2:1.0/0003:1209:0002.0004/hidraw/hidraw3", "1209", true},
-      {"/sys/devices/pci0000:00/usb1/1-2/1-2:1.0/0003:1209:0002.0004/hidraw/hidraw3", "0002", true},
-      {"1209:0002", "1209", false},
-      {"1209/0003:1209:0002", "1209", true},
-      {"x1209", "1209", true},
-      {"1209", "1209", false},
-      {"0003:ABCD:0002", "abcd", false},
-      {"0003:abcd:0002", "ABCD", false},
-      {"0003:1209:0002", "0001", false},
+TEST(InterfaceNameTest, NameMatchesBusVendorAndProductOfTheInnermostHidDevice) {
+  const char* const receiver =
+      "/sys/devices/pci0000:00/0000:00:14.0/usb1/1-2/1-2:1.0/0003:1209:0002.0001/hidraw/hidraw0";
+  const NameCase cases[] = {
+      // The sequence number 0001 is no product ID.
+      {receiver, "0002", true},
+      {receiver, "0001", false},
+      {"/sys/devices/virtual/misc/uhid/0003:1209:0001.0002/hidraw/hidraw1", "0001", true},
+      {"/sys/devices/virtual/misc/uhid/0003:1209:0001.0002/hidraw/hidraw1", "0002", false},
+      // The kernel writes the sequence number with more digits after 0xFFFF devices.
+      {"/sys/devices/virtual/misc/uhid/0003:1209:0001.10000/hidraw/hidraw1", "0001", true},
+      // Bluetooth, another vendor, lower-case digits.
+      {"/sys/devices/virtual/misc/uhid/0005:1209:0001.0003/hidraw/hidraw1", "0001", false},
+      {"/sys/devices/virtual/misc/uhid/0003:1D09:0001.0003/hidraw/hidraw1", "0001", false},
+      {"/sys/devices/virtual/misc/uhid/0003:1209:000a.0003/hidraw/hidraw1", "000a", false},
+      // A device of another vendor paired to our receiver: the node is that device's.
+      {"/sys/devices/usb1/1-2/1-2:1.2/0003:1209:0002.0004/0003:046D:0002.0005/hidraw/hidraw6",
+       "0002", false},
+      // Names of no HID device directory, though they hold the IDs.
+      {"/sys/devices/x/0003:1209:0001/hidraw/hidraw1", "0001", false},
+      {"/sys/devices/x/1209:0001.0002/hidraw/hidraw1", "0001", false},
+      {"/sys/devices/x/0003:1209:0001.002/hidraw/hidraw1", "0001", false},
+      {"/sys/devices/x/0003-1209-0001.0002/hidraw/hidraw1", "0001", false},
+      {"/sys/devices/x/0003:1209:0001.0002x/hidraw/hidraw1", "0001", false},
+      {"0003:1209:00010002", "0001", false},
+      {"", "0001", false},
   };
-  for (const MatchCase& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.name << " / " << c.text);
-    EXPECT_EQ(NameMatches(c.name, c.text), c.matches);
+  for (const NameCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.name << " / " << c.product);
+    EXPECT_EQ(NamesDevice(c.name, "1209", c.product), c.names);
   }
 }
 

@@ -91,16 +91,98 @@ TEST_F(ListenerTest, ReportsOfTheConnectedDeviceArriveAsEventsInOrder) {
   }
 }
 
-TEST_F(ListenerTest, ShortReportsOfACollectionSharingTheNodeAreNotEvents) {
+TEST_F(ListenerTest, ReportsOfOtherCollectionsSharingTheNodeAreNotEvents) {
   ConnectWired();
   ASSERT_EQ(StartListener(), kListenerStarted);
-  // A motion report as the plain mouse collection sends it, arriving on the same node.
-  model_->SendInputReport(Unit::WiredMouse, sim::Collection::Event,
-                          {sim::kMouseReportId, event_code::kPollingRate, 4, 0, 0});
+  // As they arrive on the event collection's node: an 8-byte motion report with the right and
+  // middle buttons held, whose buttons byte reads like the polling-rate code; a 16-byte one; an
+  // event report cut short.
+  const std::vector<std::vector<uint8_t>> others = {
+      sim::MouseMotionReport(4, -4, 0x06),
+      {sim::kMouseReportId, event_code::kBattery, 50, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+      {sim::kEventReportId, event_code::kBattery, 50, 0, 0},
+  };
+  for (const std::vector<uint8_t>& report : others) {
+    model_->SendInputReport(Unit::WiredMouse, sim::Collection::Event, report);
+  }
   model_->SendEvent(Unit::WiredMouse, event_code::kLink, 0xF1);
+  // Reports are handled in order: any taken for an event would come first.
   const auto events = log_.WaitFor(1);
   ASSERT_EQ(events.size(), 1u);
   EXPECT_EQ(events[0].Code(), event_code::kLink);
+}
+
+// The simulated devices with another report descriptor.
+class DescriptorBackend final : public HidBackend {
+ public:
+  DescriptorBackend(HidBackend& inner, std::vector<uint8_t> descriptor)
+      : inner_(inner), descriptor_(std::move(descriptor)) {}
+  std::vector<HidInterfaceInfo> Enumerate(uint16_t vendorId, uint16_t productId) override {
+    return inner_.Enumerate(vendorId, productId);
+  }
+  std::unique_ptr<HidDevice> Open(const std::string& path, HidError& error) override {
+    std::unique_ptr<HidDevice> device = inner_.Open(path, error);
+    if (!device) return nullptr;
+    return std::make_unique<Device>(std::move(device), descriptor_);
+  }
+
+ private:
+  class Device final : public HidDevice {
+   public:
+    Device(std::unique_ptr<HidDevice> inner, std::vector<uint8_t> descriptor)
+        : inner_(std::move(inner)), descriptor_(std::move(descriptor)) {}
+    HidError SetFeature(std::span<const uint8_t> report) override {
+      return inner_->SetFeature(report);
+    }
+    HidError GetFeature(std::span<uint8_t> report) override { return inner_->GetFeature(report); }
+    int Read(std::span<uint8_t> buffer) override { return inner_->Read(buffer); }
+    std::vector<uint8_t> ReportDescriptor() override { return descriptor_; }
+
+   private:
+    std::unique_ptr<HidDevice> inner_;
+    std::vector<uint8_t> descriptor_;
+  };
+
+  HidBackend& inner_;
+  std::vector<uint8_t> descriptor_;
+};
+
+TEST_F(ListenerTest, EventReportsAreTakenByTheIdsTheDescriptorGivesThem) {
+  // The event collection with two input reports, IDs 0x21 and 0x22.
+  DescriptorBackend backend(backend_, {0x06, 0x02, 0xFF, 0x09, 0x01, 0xA1, 0x01, 0x75, 0x08, 0x95,
+                                       0x07, 0x85, 0x21, 0x81, 0x02, 0x85, 0x22, 0x81, 0x02, 0xC0});
+  SetHidBackend(backend);
+  ConnectWired();
+  ASSERT_EQ(StartListener(), kListenerStarted);
+
+  for (uint8_t id : {sim::kEventReportId, uint8_t{0x22}, uint8_t{0x23}, uint8_t{0x21}}) {
+    model_->SendInputReport(Unit::WiredMouse, sim::Collection::Event,
+                            {id, event_code::kBattery, id, 0, 0, 0, 0, 0});
+  }
+  const auto events = log_.WaitFor(2);
+  ASSERT_EQ(events.size(), 2u);
+  EXPECT_EQ(events[0].Argument(), 0x22);
+  EXPECT_EQ(events[1].Argument(), 0x21);
+}
+
+TEST_F(ListenerTest, DeviceWhoseDescriptorNamesNoEventReportIsNotListenedTo) {
+  const std::vector<std::vector<uint8_t>> descriptors = {
+      {},
+      // The event collection's input report without an ID.
+      {0x06, 0x02, 0xFF, 0x09, 0x01, 0xA1, 0x01, 0x75, 0x08, 0x95, 0x07, 0x81, 0x02, 0xC0},
+      // Only the command collection.
+      {0x06, 0x01, 0xFF, 0x09, 0x02, 0xA1, 0x01, 0x85, 0xA1, 0x75, 0x08, 0x95, 0x3F, 0xB1, 0x02,
+       0xC0},
+  };
+  ConnectWired();
+  for (const std::vector<uint8_t>& descriptor : descriptors) {
+    DescriptorBackend backend(backend_, descriptor);
+    SetHidBackend(backend);
+    EXPECT_EQ(StartListener(), kListenerOpenFailed);
+    EXPECT_EQ(ListenerThreadCount(), 0);
+    EXPECT_EQ(model_->OpenReaders(), 0u) << "the device was not closed";
+  }
+  SetHidBackend(backend_);
 }
 
 TEST_F(ListenerTest, InactiveListenerReadsAndDropsReports) {

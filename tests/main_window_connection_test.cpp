@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "comma_locale.h"
 #include "commands.h"
 #include "main_window_fixture.h"
 #include "qt_print.h"
@@ -67,6 +68,19 @@ TEST_F(MainWindowConnectionTest, BothDevicesAtStartUpTalkToTheCableAndShowTheRec
   ClearRecords();
   Window().OnApply();
   EXPECT_EQ(Commands(), (std::vector<SentCommand>{{kWired, cmd::kWriteSensorSettings}}));
+}
+
+TEST_F(MainWindowConnectionTest, VersionsKeepTheirPointUnderACommaDecimalLocale) {
+  const test::CommaDecimalLocale locale;
+  ASSERT_TRUE(locale.Active()) << "no comma-decimal locale; scripts/install-deps.sh makes one";
+  SetMouseFirmware(0x1234);
+  PlugWired();
+  PlugReceiver();
+  Start();
+
+  EXPECT_EQ(Text(kSoftwareVersionLabel), "1.03");
+  EXPECT_EQ(Text(kMouseVersionLabel), "12.34");
+  EXPECT_EQ(Text(kDongleVersionLabel), "1.05");
 }
 
 TEST_F(MainWindowConnectionTest, ReceiverAloneAtStartUpReadsEverythingThroughIt) {
@@ -160,8 +174,10 @@ TEST_F(MainWindowConnectionTest, MovementOfTheMouseBehindTheReceiverReachesTheWi
   Start();
   ASSERT_EQ(ConnectionState, Connection::NoDevice);
 
-  // The raw input of another mouse starts nothing.
-  Window().OnRawInput("/sys/devices/virtual/input/0003:046D:C077.0001/hidraw/hidraw9");
+  // The raw input of another mouse starts nothing, even when its sequence number reads like
+  // the receiver's product ID.
+  Window().OnRawInput("/sys/devices/virtual/input/0003:046D:C077." + g_receiverPidText +
+                      "/hidraw/hidraw9");
   EXPECT_EQ(ConnectionState, Connection::NoDevice);
 
   model_->SendMouseMotion(kReceiver, 3, 1);
@@ -385,18 +401,45 @@ INSTANTIATE_TEST_SUITE_P(Levels, BatteryTextTest,
                                          BatteryCase{"Wireless120", false, 120, "100%"}),
                          [](const auto& p) { return std::string(p.param.name); });
 
-TEST_F(MainWindowConnectionTest, NoticesMatchTheIdsAnywhereButAtTheFirstCharacter) {
+TEST_F(MainWindowConnectionTest, NoticesCountOnlyForTheBusVendorAndProductOfTheHidDevice) {
   Start();
   model_->Plug(kWired, true);
   const std::string ids = g_vendorIdText + ":" + g_wiredPidText;
 
-  // The vendor text only at the very first character, or another vendor: not our mouse.
-  Window().OnDeviceChange(DeviceChange::Arrival, ids + ".00AA");
-  Window().OnDeviceChange(DeviceChange::Arrival, "/0003:FFFF:" + g_wiredPidText + ".00AA");
-  EXPECT_EQ(ConnectionState, Connection::NoDevice);
+  // Names of other devices that hold the mouse's IDs elsewhere: not our mouse.
+  for (const std::string& name : {
+           "/sys/devices/x/" + ids + ".0002/hidraw/hidraw0",       // no bus
+           "/sys/devices/x/0005:" + ids + ".0002/hidraw/hidraw0",  // Bluetooth
+           "/sys/devices/x/0003:FFFF:" + g_wiredPidText + ".0002/hidraw/hidraw0",
+           "/sys/devices/x/0003:FFFF:" + g_vendorIdText + "." + g_wiredPidText + "/hidraw/hidraw0",
+           "/sys/devices/x/0003:" + ids + ".0002/0003:FFFF:0009.0003/hidraw/hidraw0",
+       }) {
+    Window().OnDeviceChange(DeviceChange::Arrival, name);
+    EXPECT_EQ(ConnectionState, Connection::NoDevice) << name;
+  }
   EXPECT_TRUE(Commands().empty());
 
-  Window().OnDeviceChange(DeviceChange::Arrival, "/" + ids);
+  Window().OnDeviceChange(DeviceChange::Arrival,
+                          "/sys/devices/x/0003:" + ids + ".0002/hidraw/hidraw0");
+  EXPECT_EQ(ConnectionState, Connection::Wired);
+  EXPECT_EQ(Text(kConnectionLabel), "Wired");
+}
+
+TEST_F(MainWindowConnectionTest, AReceiverNumberedLikeTheMousesProductIdIsTakenForTheReceiver) {
+  Start();
+  // The kernel's sequence number of the receiver's HID device reads like the mouse's product ID.
+  for (const std::string& name : InterfaceNames(kReceiver)) {
+    ASSERT_NE(name.find("." + g_wiredPidText + "/"), std::string::npos) << name;
+  }
+
+  Plug(kReceiver);
+
+  EXPECT_EQ(ConnectionState, Connection::Wireless);
+  EXPECT_EQ(Text(kConnectionLabel), "Wireless");
+  EXPECT_EQ(g_receiverPresent, 1);
+  for (const SentCommand& command : Commands()) EXPECT_EQ(command.unit, kReceiver);
+  // Later arrivals of the mouse are still recognised.
+  Plug(kWired);
   EXPECT_EQ(ConnectionState, Connection::Wired);
   EXPECT_EQ(Text(kConnectionLabel), "Wired");
 }

@@ -43,7 +43,11 @@ class RawMouseReaderTest : public test::SimFixture {
   }
 
   static std::vector<uint8_t> Motion(int8_t dx, int8_t dy) {
-    return {sim::kMouseReportId, 0, static_cast<uint8_t>(dx), static_cast<uint8_t>(dy), 0};
+    const auto x = static_cast<uint8_t>(dx);
+    const auto y = static_cast<uint8_t>(dy);
+    const auto xHigh = static_cast<uint8_t>(dx < 0 ? 0xFF : 0);
+    const auto yHigh = static_cast<uint8_t>(dy < 0 ? 0xFF : 0);
+    return {sim::kMouseReportId, 0, x, xHigh, y, yHigh, 0, 0};
   }
 
   std::mutex mutex_;

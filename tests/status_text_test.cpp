@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
+#include "comma_locale.h"
 #include "status_text.h"
 
 namespace k5w {
@@ -28,6 +31,26 @@ TEST(StatusTextTest, VersionWordReadsItsHexDigitsAsHundredths) {
   for (const VersionCase& c : cases) {
     EXPECT_EQ(VersionText(c.word), c.text) << std::hex << c.word;
   }
+}
+
+TEST(StatusTextTest, NumbersKeepTheirPointUnderACommaDecimalLocale) {
+  const test::CommaDecimalLocale locale;
+  ASSERT_TRUE(locale.Active()) << "no comma-decimal locale; scripts/install-deps.sh makes one";
+  char printed[16];
+  std::snprintf(printed, sizeof printed, "%.2f", 1.03);
+  ASSERT_STREQ(printed, "1,03") << "printf follows this locale";
+
+  EXPECT_EQ(VersionText(0x0103), "1.03");
+  EXPECT_EQ(VersionText(0x1234), "12.34");
+  EXPECT_EQ(TwoDecimalsText(1.03), "1.03");
+}
+
+TEST(StatusTextTest, TwoDecimalsRoundAsPrintfDoes) {
+  const std::pair<double, const char*> cases[] = {
+      {1.03, "1.03"}, {0.0, "0.00"},   {99.99, "99.99"}, {655.35, "655.35"},
+      {2.0, "2.00"},  {0.005, "0.01"}, {1.004, "1.00"},
+  };
+  for (const auto& [value, text] : cases) EXPECT_EQ(TwoDecimalsText(value), text) << value;
 }
 
 TEST(StatusTextTest, VersionNumberIsTheValueBeforeTheDivision) {

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds the VM test's initramfs: busybox, the init and check scripts, the HID modules, the
-# test programs of a build with every shared library they load, and the test fixtures.
+# Builds the VM test's initramfs: busybox, the init and check scripts, the HID modules, and the
+# test programs of a build with every shared library they load. The tests carry their fixtures.
 #   build_initramfs.sh SOURCE_DIR BUILD_DIR KERNEL_DIR OUTPUT
 # The archive is left uncompressed: that spares the emulated guest the decompression.
 set -euo pipefail
@@ -38,9 +38,6 @@ cp "$kernel_dir"/{hid,uhid,hid-generic}.ko "$staging/lib/modules/"
 mapfile -t libraries < <(ldd "${binaries[@]}" | grep -o '^\s*/[^ ]*\|=> /[^ ]*' |
   grep -o '/[^ ]*' | grep -v ':$' | sort -u)
 cp -L --parents -t "$staging" "${libraries[@]}"
-
-# The device tests read their fixtures from the source tree's path, compiled in.
-cp -r --parents -t "$staging" "$source_dir/tests/fixtures"
 
 mkdir -p "$(dirname "$output")"
 (cd "$staging" && find . | cpio -o -H newc --quiet) >"$output"

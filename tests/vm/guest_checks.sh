@@ -105,6 +105,17 @@ watch_sees() {
   cat /tmp/watch.out
 }
 
+# watch_skips_motion UNIT: the running watch prints nothing for 8-byte motion reports with the
+# right and middle buttons held (a buttons byte like the polling-rate code) on the node it reads,
+# and prints the identity report sent after them.
+watch_skips_motion() {
+  sim motion "$1" 6 >/dev/null && sim motion "$1" 6 >/dev/null || return 1
+  sim event "$1" e 0 4b35 >/dev/null || return 1
+  wait_for grep -q '(0x4B35)' /tmp/watch.out || { cat /tmp/watch.out; return 1; }
+  cat /tmp/watch.out
+  ! grep -q -e '^polling-rate' -e '^report ' /tmp/watch.out
+}
+
 # watch_ends_on_unplug UNIT: the running watch stops with status 1 when the unit goes.
 watch_ends_on_unplug() {
   sim unplug "$1" || return 1
@@ -129,6 +140,7 @@ unit_checks() {
   check "$unit: plug" sim plug "$unit"
   check "$unit: status" eval "ctl status && expect 'Connection: *$2\$'"
   check "$unit: watch" watch_sees "$unit" "$4" "$5"
+  check "$unit: watch skips motion" watch_skips_motion "$unit"
   check "$unit: unplug ends watch" watch_ends_on_unplug "$unit"
   check "$unit: status unplugged fails" eval "ctl_fails status && expect 'No mouse found'"
   check "$unit: plug again" sim plug "$unit"
