@@ -1,7 +1,12 @@
 #include "tracing_backend.h"
 
+#include <algorithm>
+#include <optional>
+
 #include "commands.h"
+#include "device_ids.h"
 #include "device_name.h"
+#include "hid_report_descriptor.h"
 #include "listener.h"
 
 namespace k5w {
@@ -51,21 +56,32 @@ class TracingDevice final : public HidDevice {
     trace_->Transfer(name_, TraceDirection::kRead, report, error);
     return error;
   }
-  // Only event reports count: the shorter motion reports of a plain mouse collection that
-  // shares the node are the user's mouse movements, not device traffic.
+  // Only event reports count, told by their report ID as the listener tells them: the motion
+  // reports of a plain mouse collection that shares the node are the user's mouse movements,
+  // not device traffic.
   int Read(std::span<uint8_t> buffer) override {
     const int length = inner_->Read(buffer);
     if (!readers_->Traces(path_, this)) return length;
     if (length < 0) {
       trace_->InputEnded(name_);
-    } else if (length == static_cast<int>(kInputReportSize)) {
+    } else if (IsEventReport(buffer.first(static_cast<size_t>(length)))) {
       trace_->Transfer(name_, TraceDirection::kInput, buffer.first(length), hid_error::kOk);
     }
     return length;
   }
+  std::vector<uint8_t> ReportDescriptor() override { return inner_->ReportDescriptor(); }
 
  private:
+  bool IsEventReport(std::span<const uint8_t> report) {
+    if (report.size() != kInputReportSize) return false;
+    if (!eventReportIds_) {
+      eventReportIds_ = InputReportIds(inner_->ReportDescriptor(), kEventUsagePage, kEventUsage);
+    }
+    return std::ranges::find(*eventReportIds_, report[0]) != eventReportIds_->end();
+  }
+
   std::unique_ptr<HidDevice> inner_;
+  std::optional<std::vector<uint8_t>> eventReportIds_;  // learnt at the first input report
   std::string path_;
   std::string name_;
   std::shared_ptr<TransferTrace> trace_;

@@ -164,6 +164,7 @@ class UnusedDevice final : public HidDevice {
   HidError SetFeature(std::span<const uint8_t>) override { return hid_error::kGenFailure; }
   HidError GetFeature(std::span<uint8_t>) override { return hid_error::kGenFailure; }
   int Read(std::span<uint8_t>) override { return -1; }
+  std::vector<uint8_t> ReportDescriptor() override { return {}; }
 };
 
 // Interfaces as hidraw lists them: every collection of a node under the node's path. It lists
