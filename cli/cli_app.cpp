@@ -1,6 +1,7 @@
 #include "cli_app.h"
 
 #include "command_list.h"
+#include "device_session.h"
 #include "global_options.h"
 #include "help_text.h"
 #include "hidapi_backend.h"
@@ -18,9 +19,13 @@ int RunCommand(Command& command, const GlobalOptions& options, std::ostream& out
     return command.Run(context, options.arguments);
   }
   SimulatedDevices devices(*options.simulate);
+  if (DeviceHolder holder; !devices.Load(holder)) {
+    PrintError(context, DeviceHeldMessage(holder));
+    return kExitDeviceFailure;
+  }
   SetHidBackend(devices.backend());
   const int code = command.Run(context, options.arguments);
-  if (!devices.Save()) {
+  if (!devices.Saved()) {
     err << "k5wctl: cannot keep the simulated devices' state in " << devices.statePath().string()
         << '\n';
   }

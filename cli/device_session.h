@@ -6,6 +6,8 @@
 
 #include "commands.h"
 #include "connection.h"
+#include "cross_process_lock.h"
+#include "device_claim.h"
 #include "setting_table.h"
 #include "settings_record.h"
 
@@ -29,7 +31,9 @@ struct MouseStatus {
 
 // The mouse as k5wctl talks to it, found the way the window finds it: on its cable first, else
 // through the receiver. Through the receiver every command is preceded by the link check, and
-// the mouse behind it must report our product ID before anything is read or written.
+// the mouse behind it must report our product ID before anything is read or written. Each
+// operation claims the device for all its exchanges, so that no other program comes between a
+// link check and the command it guards, or between the reads of one status.
 class DeviceSession {
  public:
   DeviceError Open();
@@ -47,12 +51,19 @@ class DeviceSession {
   DeviceError CheckMouseBehindReceiver();
   DeviceError LinkCheck();
   DeviceError ReadWiredStatus(MouseStatus& status);
+  DeviceError ReadWiredMouse(MouseStatus& status);
   DeviceError ReadWirelessStatus(MouseStatus& status);
   std::optional<uint16_t> ReadReceiverBesideCable();
 
   Connection connection_ = Connection::NoDevice;
   InfoReply mouseInfo_{};  // from Open, through the receiver
 };
+
+// Why nothing can be sent when another program held the device for the whole wait of a claim;
+// empty when the claim holds it.
+DeviceError HeldError(const DeviceClaim& claim);
+// "Another program is using the mouse (k5wctl, process ID 1234); ..."
+std::string DeviceHeldMessage(const DeviceHolder& holder);
 
 // Opens the receiver alone, whatever else is plugged in: pairing talks to it.
 DeviceError OpenReceiver();

@@ -41,6 +41,9 @@ int RestoreCommand::Execute(CommandContext& context, std::span<const std::string
 
   DeviceSession session;
   if (DeviceError error = session.Open()) return Fail(context, error.message, kExitDeviceFailure);
+  // No other program writes between these writes and their read-back.
+  const DeviceClaim claim;
+  if (DeviceError error = HeldError(claim)) return Fail(context, error.message, kExitDeviceFailure);
   if (DeviceError error = WriteGroups(session, saved, kAllGroups)) {
     return Fail(context, error.message, kExitDeviceFailure);
   }

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 
 #include "settings_record.h"
 
@@ -61,6 +62,9 @@ CommandStatus GetPairData(PairData& out);
 // The link check made before commands through the receiver: LinkCheck, then LinkCheckAlt if
 // the first did not pass. Returns 1 when either passed, else LinkCheckAlt's status.
 CommandStatus CheckLink();
+// The link check and the command it guards, with the device claimed for both, so that no other
+// program comes between them: the link check's status when it failed, else the command's.
+CommandStatus CheckLinkThen(const std::function<CommandStatus()>& command);
 
 // Fields of the info replies (offsets within the 14 bytes copied out).
 uint16_t MouseProductId(const InfoReply& mouseInfo);       // reply bytes 18-19

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "cross_process_lock.h"
+
 namespace k5w {
 
 // A failed HID call yields a numeric error code in the numbering the device protocol's
@@ -45,6 +47,9 @@ class HidDevice {
   // Blocks until one input report has arrived; returns its length (report ID included), or -1
   // when the device is gone or the read failed.
   virtual int Read(std::span<uint8_t> buffer) = 0;
+  // The device's lock, shared by every program of ours that opens it; null for a device that
+  // no other program can reach.
+  virtual CrossProcessLock* Lock() = 0;
 };
 
 class HidBackend {

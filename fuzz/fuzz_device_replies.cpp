@@ -46,6 +46,7 @@ class FuzzedDevice final : public HidDevice {
     return hid_error::kOk;
   }
   int Read(std::span<uint8_t>) override { return -1; }
+  CrossProcessLock* Lock() override { return nullptr; }
 
  private:
   HidError PickError() {

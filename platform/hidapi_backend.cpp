@@ -4,15 +4,19 @@
 
 #include <cerrno>
 
+#include "file_lock.h"
 #include "hid_error_map.h"
 
 namespace k5w {
 
 namespace {
-// One open hidraw node. hidapi keeps the handle in blocking mode, which Read relies on.
+// One open hidraw node. hidapi keeps the handle in blocking mode, which Read relies on. The node
+// is the one object that every program and every user of the device shares, so it is also what
+// the device's lock is taken on.
 class HidapiDevice final : public HidDevice {
  public:
-  explicit HidapiDevice(hid_device* device) : device_(device) {}
+  HidapiDevice(hid_device* device, const std::string& path)
+      : device_(device), lock_(path, FileLock::Kind::kDeviceNode) {}
   ~HidapiDevice() override { hid_close(device_); }
   HidapiDevice(const HidapiDevice&) = delete;
   HidapiDevice& operator=(const HidapiDevice&) = delete;
@@ -34,8 +38,11 @@ class HidapiDevice final : public HidDevice {
     return result < 0 ? -1 : result;
   }
 
+  CrossProcessLock* Lock() override { return &lock_; }
+
  private:
   hid_device* device_;
+  FileLock lock_;
 };
 }  // namespace
 
@@ -70,7 +77,7 @@ std::unique_ptr<HidDevice> HidapiBackend::Open(const std::string& path, HidError
     return nullptr;
   }
   error = hid_error::kOk;
-  return std::make_unique<HidapiDevice>(device);
+  return std::make_unique<HidapiDevice>(device, path);
 }
 
 }  // namespace k5w

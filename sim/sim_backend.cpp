@@ -34,8 +34,9 @@ std::string PathOf(Unit unit, const CollectionInfo& info) {
 
 class SimDevice final : public HidDevice {
  public:
-  SimDevice(std::shared_ptr<SimModel> model, Unit unit, Collection collection)
-      : model_(std::move(model)), unit_(unit), generation_(model_->Generation(unit)) {
+  SimDevice(std::shared_ptr<SimModel> model, Unit unit, Collection collection,
+            CrossProcessLock* lock)
+      : model_(std::move(model)), unit_(unit), generation_(model_->Generation(unit)), lock_(lock) {
     if (collection != Collection::Command) reader_ = model_->AddReader(unit, collection);
   }
   ~SimDevice() override {
@@ -51,16 +52,19 @@ class SimDevice final : public HidDevice {
   int Read(std::span<uint8_t> buffer) override {
     return reader_ ? model_->Read(*reader_, buffer) : -1;
   }
+  CrossProcessLock* Lock() override { return lock_; }
 
  private:
   std::shared_ptr<SimModel> model_;
   Unit unit_;
   uint32_t generation_;
+  CrossProcessLock* lock_;
   std::shared_ptr<ReaderQueue> reader_;
 };
 }  // namespace
 
-SimBackend::SimBackend(std::shared_ptr<SimModel> model) : model_(std::move(model)) {}
+SimBackend::SimBackend(std::shared_ptr<SimModel> model, CrossProcessLock* sharedLock)
+    : model_(std::move(model)), sharedLock_(sharedLock) {}
 
 std::vector<HidInterfaceInfo> SimBackend::Enumerate(uint16_t vendorId, uint16_t productId) {
   std::vector<HidInterfaceInfo> found;
@@ -81,7 +85,7 @@ std::unique_ptr<HidDevice> SimBackend::Open(const std::string& path, HidError& e
       if (path != PathOf(unit, info)) continue;
       error = model_->OpenError(unit);
       if (error != hid_error::kOk) return nullptr;
-      return std::make_unique<SimDevice>(model_, unit, info.collection);
+      return std::make_unique<SimDevice>(model_, unit, info.collection, sharedLock_);
     }
   }
   error = hid_error::kFileNotFound;
