@@ -43,7 +43,8 @@ class CliEndToEndTest : public ::testing::Test {
   }
   ~CliEndToEndTest() override { fs::remove_all(dir_); }
 
-  ProcessResult K5wctl(std::vector<std::string> arguments) {
+  // Starts the built k5wctl; its output goes to files named after the run.
+  pid_t Start(std::vector<std::string> arguments, const std::string& run) {
     arguments.insert(arguments.begin(), K5WCTL_PATH);
     std::vector<char*> argv;
     for (std::string& argument : arguments) argv.push_back(argument.data());
@@ -59,27 +60,36 @@ class CliEndToEndTest : public ::testing::Test {
     for (std::string& variable : environment) envp.push_back(variable.data());
     envp.push_back(nullptr);
 
-    const fs::path outPath = dir_ / "stdout";
-    const fs::path errPath = dir_ / "stderr";
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outPath.c_str(),
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, OutPath(run).c_str(),
                                      O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.c_str(),
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, ErrPath(run).c_str(),
                                      O_WRONLY | O_CREAT | O_TRUNC, 0600);
     pid_t pid = 0;
-    ProcessResult run;
     const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     EXPECT_EQ(spawned, 0) << "cannot run " << K5WCTL_PATH;
-    if (spawned != 0) return run;
+    return spawned == 0 ? pid : -1;
+  }
+
+  ProcessResult Finish(pid_t pid, const std::string& run) {
+    ProcessResult result;
+    if (pid < 0) return result;
     int status = 0;
     waitpid(pid, &status, 0);
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    run.out = ReadText(outPath);
-    run.err = ReadText(errPath);
-    return run;
+    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    result.out = ReadText(OutPath(run));
+    result.err = ReadText(ErrPath(run));
+    return result;
   }
+
+  ProcessResult K5wctl(std::vector<std::string> arguments) {
+    return Finish(Start(std::move(arguments), "k5wctl"), "k5wctl");
+  }
+
+  fs::path OutPath(const std::string& run) const { return dir_ / (run + ".out"); }
+  fs::path ErrPath(const std::string& run) const { return dir_ / (run + ".err"); }
 
   // Runs k5wctl expecting success and returns what it printed.
   std::string Ok(std::vector<std::string> arguments) {
@@ -185,6 +195,31 @@ TEST_F(CliEndToEndTest, SetThenShowShowsTheNewValuesUnderThePagesNames) {
   EXPECT_EQ(SettingValue(json, "cpi1.y"), "1650");
   EXPECT_EQ(SettingValue(json, "button.middle"), "key:Shift+CTRL+A");
   EXPECT_EQ(SettingValue(json, "polling"), "4000");
+}
+
+TEST_F(CliEndToEndTest, TwoSetsAtOnceThroughTheReceiverBothTakeEffect) {
+  Ok({"--simulate=wireless", "status"});
+  const pid_t cpi = Start({"--simulate", "set", "cpi1=1000"}, "cpi");
+  const pid_t lod = Start({"--simulate", "set", "lod=2mm"}, "lod");
+  for (const auto& [pid, run] : {std::pair{cpi, "cpi"}, std::pair{lod, "lod"}}) {
+    const ProcessResult result = Finish(pid, run);
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_NE(result.out.find("Written: sensor.\n"), std::string::npos) << result.out;
+  }
+  const JsonValue show = Json(Ok({"--simulate", "show", "--json"}));
+  EXPECT_EQ(SettingValue(show, "cpi1.x"), "1000");
+  EXPECT_EQ(SettingValue(show, "lod"), "2mm");
+}
+
+TEST_F(CliEndToEndTest, TwoStatusesAtOnceThroughTheReceiverEachGetTheirOwnReplies) {
+  const std::string alone = Ok({"--simulate=wireless", "status"});
+  const pid_t first = Start({"--simulate", "status"}, "first");
+  const pid_t second = Start({"--simulate", "status"}, "second");
+  for (const auto& [pid, run] : {std::pair{first, "first"}, std::pair{second, "second"}}) {
+    const ProcessResult result = Finish(pid, run);
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.out, alone);
+  }
 }
 
 TEST_F(CliEndToEndTest, BackupThenChangeThenRestoreGivesTheOriginalBlock) {

@@ -162,6 +162,7 @@ class ListedBackend final : public HidBackend {
     HidError SetFeature(std::span<const uint8_t>) override { return hid_error::kOk; }
     HidError GetFeature(std::span<uint8_t>) override { return hid_error::kOk; }
     int Read(std::span<uint8_t>) override { return -1; }
+    CrossProcessLock* Lock() override { return nullptr; }
   };
   std::vector<HidInterfaceInfo> interfaces_;
 };

@@ -138,6 +138,41 @@ unit_checks() {
   check "$unit: unplug" sim unplug "$unit"
 }
 
+# Two k5wctl at once through the receiver: the second starts while the first waits for a reply,
+# and each must get its own replies (the first one's status would otherwise read the second
+# one's reply); two sets at once must both stay on the mouse.
+two_statuses() {
+  timeout 30 k5wctl status >/tmp/first.out 2>&1 &
+  local first=$!
+  sleep 0.4
+  ctl status
+  local second=$?
+  wait "$first"
+  local result=$?
+  sed 's/^/first: /' /tmp/first.out
+  [ "$result" -eq 0 ] && [ "$second" -eq 0 ] && grep -q '^Connection: *Wireless$' /tmp/first.out &&
+    expect '^Connection: *Wireless$'
+}
+
+two_sets() {
+  timeout 30 k5wctl set cpi1=1300 >/tmp/first.out 2>&1 &
+  local first=$!
+  ctl set lod=2mm
+  local second=$?
+  wait "$first"
+  local result=$?
+  sed 's/^/first: /' /tmp/first.out
+  [ "$result" -eq 0 ] && [ "$second" -eq 0 ] && ctl show && expect '^  CPI 1 X  *1300 ' &&
+    expect '^  LOD  *2mm '
+}
+
+two_program_checks() {
+  check "two programs: plug" sim plug receiver
+  check "two programs: statuses at once" two_statuses
+  check "two programs: sets at once" two_sets
+  check "two programs: unplug" sim unplug receiver
+}
+
 check "device tests through uhid" gtest_all_ran device_frontends_test
 check "hotplug monitor on the kernel source" gtest_all_ran hotplug_uhid_test
 check "k5wctl runs" ctl --help
@@ -145,6 +180,7 @@ check "simulator starts" sim_start
 
 unit_checks wired Wired 1200 "e 0 7f00" '^identity  another mouse (0x7F00)'
 unit_checks receiver Wireless 2000 "b4 32" '^battery  50%'
+two_program_checks
 
 echo quit >&3
 
