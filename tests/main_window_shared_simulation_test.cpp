@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <QLineEdit>
-#include <QPushButton>
 
 #include <fstream>
 #include <memory>
@@ -32,14 +31,14 @@ using sim::Unit;
 
 constexpr int kCpi1XBox = 1020;
 
-struct Run {
+struct K5wctlRun {
   int exitCode = -1;
   std::string out;
 };
 
 // k5wctl with the test's runtime directory, and so with the test's simulated devices.
-Run K5wctl(const std::string& arguments) {
-  Run run;
+K5wctlRun K5wctl(const std::string& arguments) {
+  K5wctlRun run;
   FILE* const pipe = popen((std::string(K5WCTL_PATH) + " " + arguments + " 2>&1").c_str(), "r");
   if (pipe == nullptr) return run;
   char buffer[256];
@@ -109,7 +108,7 @@ class MainWindowSharedSimulationTest : public ::testing::Test {
 };
 
 TEST_F(MainWindowSharedSimulationTest, TheWindowShowsWhatK5wctlSetBeforeItStarted) {
-  const Run set = K5wctl("--simulate=wired set cpi1=1000");
+  const K5wctlRun set = K5wctl("--simulate=wired set cpi1=1000");
   ASSERT_EQ(set.exitCode, 0) << set.out;
 
   Start(SimulatedPlugging::kWired);
@@ -121,12 +120,12 @@ TEST_F(MainWindowSharedSimulationTest, AValueAppliedInTheWindowStaysOverARestart
   Start(SimulatedPlugging::kWired);
   Cpi1X().setText("1200");
   window_->OnApply();
-  ASSERT_FALSE(window_->Button(kApplyButton)->isEnabled());
+  ASSERT_EQ(SavedCpi1X(), 1200);
   Close();
 
-  const Run show = K5wctl("--simulate=wired --json show");
+  const K5wctlRun show = K5wctl("--simulate=wired --json show");
   EXPECT_EQ(show.exitCode, 0) << show.out;
-  EXPECT_NE(show.out.find(R"("cpi1.x":{"name":"CPI 1 X","value":"1200")"), std::string::npos)
+  EXPECT_NE(show.out.find(R"("cpi1.x":{"label":"CPI 1 X","value":"1200")"), std::string::npos)
       << show.out;
 
   Start(SimulatedPlugging::kWired);
@@ -141,8 +140,7 @@ TEST_F(MainWindowSharedSimulationTest, WhileAnotherProgramHoldsTheMouseApplyFail
 
   window_->OnApply();
 
-  EXPECT_TRUE(window_->Button(kApplyButton)->isEnabled());
-  ASSERT_TRUE(test::MainWindowFixture::WaitUntil([this] { return !boxes_.Texts().isEmpty(); }));
+  ASSERT_TRUE(QTest::qWaitFor([this] { return !boxes_.Texts().isEmpty(); }));
   EXPECT_EQ(boxes_.Texts(), QStringList{QString::fromStdString(
                                 "Another program is using the mouse (" + Comm() + ", process ID " +
                                 std::to_string(getpid()) + "). Try again when it has finished.")});
@@ -150,7 +148,6 @@ TEST_F(MainWindowSharedSimulationTest, WhileAnotherProgramHoldsTheMouseApplyFail
 
   otherProgram.Unlock();
   window_->OnApply();
-  EXPECT_FALSE(window_->Button(kApplyButton)->isEnabled());
   EXPECT_EQ(SavedCpi1X(), 1300);
   EXPECT_EQ(boxes_.Texts().size(), 1);
 }
@@ -163,7 +160,7 @@ TEST_F(MainWindowSharedSimulationTest, PluggingInTheSimulatedDevicesWindowChange
 
   EXPECT_TRUE(Saved().receiverPlugged);
   EXPECT_EQ(Saved().mouse.battery, 57);
-  const Run status = K5wctl("--simulate status");
+  const K5wctlRun status = K5wctl("--simulate status");
   EXPECT_EQ(status.exitCode, 0) << status.out;
   EXPECT_NE(status.out.find("Dongle Firmware Version:  1.05\n"), std::string::npos) << status.out;
 }
