@@ -176,6 +176,7 @@ CommandStatus GetPairData(PairData& out) {
 }
 
 CommandStatus CheckLink() {
+  const DeviceClaim claim;
   if (LinkCheck() == kStatusSuccess) return kStatusSuccess;
   return LinkCheckAlt();
 }

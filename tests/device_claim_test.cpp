@@ -59,6 +59,8 @@ SettingsRecord g_record;
 std::vector<HeldCase> HeldCases() {
   return {
       {"LinkCheck", [] { return LinkCheck(); }, 0xFF},
+      // Both link checks wait as one.
+      {"CheckLink", [] { return CheckLink(); }, 0xFF},
       {"GetMouseInfo", [] { return GetMouseInfo(g_info, 350); }, 2},
       {"ReadConfigBlock", [] { return ReadConfigBlock(400); }, 2},
       {"WriteSensorSettings", [] { return WriteSensorSettings(g_record, 880); }, 2},
