@@ -5,6 +5,7 @@
 #include "applied_groups.h"
 #include "commands.h"
 #include "connection_probe.h"
+#include "device_claim.h"
 #include "settings_record.h"
 #include "transport.h"
 #include "updater_dlg.h"
@@ -71,6 +72,8 @@ void CUpdaterDlg::OnApply() {
   if (ConnectionState == Connection::NoDevice) DetectConnection();
   const HandlerPauses& pauses = PausesFor(ConnectionState);
   if (ConnectionState == Connection::Wired) ReopenWiredAfterPairing();
+  // No other program comes between the link check and the write.
+  const DeviceClaim claim;
   // A failed link check does not stop the write.
   if (pauses.linkCheck) CheckLink();
   if (ConnectionState == Connection::NoDevice) return;
@@ -87,6 +90,7 @@ void CUpdaterDlg::OnFactoryReset() {
   // short one.
   const HandlerPauses& pauses = PausesFor(ConnectionState);
   if (ConnectionState == Connection::Wired) ReopenWiredAfterPairing();
+  const DeviceClaim claim;
   if (pauses.linkCheck) CheckLink();
   if (ConnectionState == Connection::NoDevice) DetectConnection();
   if (ConnectionState == Connection::NoDevice) return;

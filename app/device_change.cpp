@@ -115,8 +115,8 @@ void CUpdaterDlg::OnReceiverArrived() {
     RefreshStatus(Connection::Wireless);
   } else if (ConnectionState == Connection::Wired) {
     InfoReply info{};
-    if (OpenUnit(kReceiverProductId) && CheckLink() == kStatusSuccess &&
-        GetDongleInfo(info) == kStatusSuccess) {
+    if (OpenUnit(kReceiverProductId) &&
+        CheckLinkThen([&info] { return GetDongleInfo(info); }) == kStatusSuccess) {
       SetLabel(kDongleVersionLabel, QString::fromStdString(VersionText(DongleFirmwareWord(info))));
     }
     DetectConnection();

@@ -12,6 +12,7 @@
 #include "device_ids.h"
 #include "hid_notification_source.h"
 #include "listener.h"
+#include "message_box.h"
 #include "settings_record.h"
 
 namespace k5w {
@@ -81,8 +82,9 @@ QWidget* SendRow(const Choice (&choices)[N], QWidget* parent, std::function<void
 }  // namespace
 
 SimulatedDevicesWindow::SimulatedDevicesWindow(sim::SimModel& model, HidBackend& backend,
-                                               PostedNotificationSource& notices)
-    : m_model(model), m_backend(backend), m_notices(notices) {
+                                               PostedNotificationSource& notices,
+                                               sim::SharedSimState* shared)
+    : m_model(model), m_backend(backend), m_notices(notices), m_shared(shared) {
   setWindowTitle(QStringLiteral("Simulated devices"));
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(BuildPlugging());
@@ -166,28 +168,32 @@ QWidget* SimulatedDevicesWindow::BuildFaults() {
 }
 
 void SimulatedDevicesWindow::SetPlugged(Unit unit, bool plugged) {
-  if (m_model.IsPlugged(unit) == plugged) return;
-  if (plugged) {
-    m_model.Plug(unit, true);
-    Notify(DeviceChange::Arrival, InterfaceNames(unit));
-  } else {
-    // The names are taken while the device is still listed.
-    const std::vector<std::string> names = InterfaceNames(unit);
-    m_model.Plug(unit, false);
-    Notify(DeviceChange::Removal, names);
-  }
+  Change([this, unit, plugged] {
+    if (m_model.IsPlugged(unit) == plugged) return;
+    if (plugged) {
+      m_model.Plug(unit, true);
+      Notify(DeviceChange::Arrival, InterfaceNames(unit));
+    } else {
+      // The names are taken while the device is still listed.
+      const std::vector<std::string> names = InterfaceNames(unit);
+      m_model.Plug(unit, false);
+      Notify(DeviceChange::Removal, names);
+    }
+  });
 }
 
 void SimulatedDevicesWindow::SetBehind(Behind behind) {
-  m_model.SetBehind(behind);
+  Change([this, behind] { m_model.SetBehind(behind); });
 }
 
 void SimulatedDevicesWindow::SetBattery(int level) {
-  sim::MouseState mouse = m_model.Mouse();
-  mouse.battery = static_cast<uint8_t>(level);
-  m_model.SetMouse(mouse);
-  // The mouse reports a new level by itself.
-  m_model.SendEvent(MouseUnit(), event_code::kBattery, mouse.battery);
+  Change([this, level] {
+    sim::MouseState mouse = m_model.Mouse();
+    mouse.battery = static_cast<uint8_t>(level);
+    m_model.SetMouse(mouse);
+    // The mouse reports a new level by itself.
+    m_model.SendEvent(MouseUnit(), event_code::kBattery, mouse.battery);
+  });
 }
 
 void SimulatedDevicesWindow::SendPollingRateReport(uint8_t argument) {
@@ -227,6 +233,18 @@ std::vector<std::string> SimulatedDevicesWindow::InterfaceNames(Unit unit) {
 
 void SimulatedDevicesWindow::Notify(DeviceChange kind, const std::vector<std::string>& names) {
   for (const std::string& name : names) m_notices.Post({kind, name});
+}
+
+void SimulatedDevicesWindow::Change(const std::function<void()>& change) {
+  if (m_shared == nullptr) {
+    change();
+    return;
+  }
+  DeviceHolder holder;
+  if (!m_shared->Change(change, holder)) {
+    ShowMessageBox(this, QString::fromStdString(AnotherProgramText(holder) +
+                                                "; the simulated devices were not changed."));
+  }
 }
 
 Unit SimulatedDevicesWindow::MouseUnit() const {

@@ -2,11 +2,13 @@
 
 #include <QWidget>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "hid_backend.h"
 #include "hotplug_monitor.h"
+#include "shared_sim_state.h"
 #include "sim_model.h"
 
 namespace k5w {
@@ -16,13 +18,14 @@ class PostedNotificationSource;
 // The "Simulated devices" window of --simulate: plugs and unplugs the cable and the receiver,
 // chooses what answers behind the receiver, sets the battery level, sends reports, moves the
 // mouse and arms a fault for the next command. Plugging sends the main window the notices a
-// real device makes, one per interface, under the names the backend lists.
+// real device makes, one per interface, under the names the backend lists. Where other programs
+// share the devices (shared), each change is made under their common lock.
 class SimulatedDevicesWindow final : public QWidget {
   Q_OBJECT
 
  public:
   SimulatedDevicesWindow(sim::SimModel& model, HidBackend& backend,
-                         PostedNotificationSource& notices);
+                         PostedNotificationSource& notices, sim::SharedSimState* shared = nullptr);
 
   // Shows the window to the right of the given one.
   void ShowBeside(const QWidget& mainWindow);
@@ -47,10 +50,13 @@ class SimulatedDevicesWindow final : public QWidget {
   void Notify(DeviceChange kind, const std::vector<std::string>& names);
   // The unit the mouse's reports come from: the cable while it is plugged in.
   sim::Unit MouseUnit() const;
+  // Makes a change of the devices' state, from the state that other programs left.
+  void Change(const std::function<void()>& change);
 
   sim::SimModel& m_model;
   HidBackend& m_backend;
   PostedNotificationSource& m_notices;
+  sim::SharedSimState* m_shared;
 };
 
 }  // namespace k5w

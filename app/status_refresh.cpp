@@ -2,6 +2,7 @@
 
 #include "commands.h"
 #include "connection_probe.h"
+#include "device_claim.h"
 #include "device_ids.h"
 #include "info_texts.h"
 #include "listener.h"
@@ -70,7 +71,7 @@ void CUpdaterDlg::ReadDongleVersionBesideCable() {
   g_receiverPresent = 1;
   EnablePairButton(true);
   InfoReply info{};
-  if (CheckLink() == kStatusSuccess && GetDongleInfo(info) == kStatusSuccess) {
+  if (CheckLinkThen([&info] { return GetDongleInfo(info); }) == kStatusSuccess) {
     SetLabel(kDongleVersionLabel, Text(VersionText(DongleFirmwareWord(info))));
   }
 }
@@ -78,19 +79,16 @@ void CUpdaterDlg::ReadDongleVersionBesideCable() {
 uint8_t CUpdaterDlg::RefreshWireless() {
   g_receiverPresent = 1;
   EnablePairButton(true);
-  CommandStatus status = CheckLink();
-  if (status != kStatusSuccess) return EndRefresh(status);
+  // Each link check and the command it guards go together, no other program between them.
   InfoReply info{};
-  status = GetDongleInfo(info);
+  CommandStatus status = CheckLinkThen([&info] { return GetDongleInfo(info); });
   if (status != kStatusSuccess) return EndRefresh(status);
   const uint16_t dongleWord = DongleFirmwareWord(info);
   if (VersionNumber(dongleWord) < kShownDongleVersionLimit) {
     SetLabel(kDongleVersionLabel, Text(VersionText(dongleWord)));
   }
   // The mouse itself: if it does not answer, the user is offered pairing.
-  status = CheckLink();
-  if (status != kStatusSuccess) return EndRefreshOnPairingPage(status);
-  status = GetMouseInfo(info, kWirelessMouseInfoDelay);
+  status = CheckLinkThen([&info] { return GetMouseInfo(info, kWirelessMouseInfoDelay); });
   if (status != kStatusSuccess) return EndRefreshOnPairingPage(status);
   if (MouseProductId(info) != kWiredProductId) {
     m_mouseLink = kMouseLinkForeign;
@@ -101,16 +99,12 @@ uint8_t CUpdaterDlg::RefreshWireless() {
   m_mouseLink = kMouseLinkOurs;
   const uint16_t mouseWord = MouseFirmwareWord(info);
   SetLabel(kConnectionLabel, QString::fromUtf8(kWirelessText));
-  status = CheckLink();
-  if (status != kStatusSuccess) return EndRefresh(status);
   uint8_t battery = 0;
-  status = GetBatteryLevel(kWirelessBatteryDelay, battery);
+  status = CheckLinkThen([&battery] { return GetBatteryLevel(kWirelessBatteryDelay, battery); });
   if (status != kStatusSuccess) return EndRefresh(status);
   SetLabel(kBatteryLabel, Text(BatteryText(battery, false)));
   SetLabel(kMouseVersionLabel, Text(VersionText(mouseWord)));
-  status = CheckLink();
-  if (status != kStatusSuccess) return EndRefresh(status);
-  status = ReadSettings(kWirelessBlockDelay);
+  status = CheckLinkThen([this] { return ReadSettings(kWirelessBlockDelay); });
   if (status != kStatusSuccess) return EndRefresh(status);
   ShowReadSettings();
   return kStatusSuccess;
@@ -149,7 +143,9 @@ uint8_t CUpdaterDlg::EndRefreshOnPairingPage(uint8_t status) {
 void CUpdaterDlg::Reconnect() {
   if (ConnectionState != Connection::NoDevice) return;
   if (m_mouseLink == kMouseLinkUnknown) {
-    // Asks whichever device is open, which after a lost link is the receiver.
+    // Asks whichever device is open, which after a lost link is the receiver; the link check and
+    // the question it guards go together.
+    const DeviceClaim claim;
     CommandStatus status = LinkCheck();
     if (AsksForAlternativeLinkCheck(status)) status = LinkCheckAlt();
     InfoReply info{};

@@ -9,11 +9,10 @@
 #include "hid_notification_source.h"
 #include "hidapi_backend.h"
 #include "instance_lock.h"
-#include "sim_backend.h"
-#include "sim_model.h"
 #include "simulated_devices_window.h"
+#include "sim_state_file.h"
+#include "simulation.h"
 #include "startup_marker.h"
-#include "sysfs_named_backend.h"
 #include "trace_sink.h"
 #include "tracing_backend.h"
 #include "updater_dlg.h"
@@ -23,44 +22,6 @@ namespace k5w {
 namespace {
 // Held while this copy runs; another copy of the same user finds it taken.
 std::optional<InstanceLock> g_instanceMutex;
-
-struct PluggedUnits {
-  SimulatedPlugging plugging;
-  bool wired;
-  bool receiver;
-};
-constexpr PluggedUnits kPluggedUnits[] = {
-    {SimulatedPlugging::kWired, true, false},
-    {SimulatedPlugging::kWireless, false, true},
-    {SimulatedPlugging::kBoth, true, true},
-};
-
-std::shared_ptr<sim::SimModel> PluggedModel(SimulatedPlugging plugging) {
-  auto model = std::make_shared<sim::SimModel>(GetClock());
-  for (const PluggedUnits& units : kPluggedUnits) {
-    if (units.plugging != plugging) continue;
-    model->Plug(sim::Unit::WiredMouse, units.wired);
-    model->Plug(sim::Unit::Receiver, units.receiver);
-  }
-  return model;
-}
-
-// The mouse and the receiver of --simulate, on the real clock, and the window that works them.
-class SimulatedDevices {
- public:
-  explicit SimulatedDevices(SimulatedPlugging plugging) : m_model(PluggedModel(plugging)) {}
-
-  HidBackend& Backend() { return m_named; }
-  PostedNotificationSource& Notices() { return m_notices; }
-  SimulatedDevicesWindow& Window() { return m_window; }
-
- private:
-  std::shared_ptr<sim::SimModel> m_model;
-  sim::SimBackend m_backend{m_model};
-  SysfsNamedBackend m_named{m_backend};
-  PostedNotificationSource m_notices;
-  SimulatedDevicesWindow m_window{*m_model, m_named, m_notices};
-};
 
 void RunMainWindow(HidNotificationSource& notices, SimulatedDevicesWindow* simulatorWindow) {
   CUpdaterDlg dialog(notices);
@@ -99,9 +60,16 @@ bool CUpdaterApp::InitInstance() {
   }
   QCoreApplication::setOrganizationName(QString::fromUtf8(kRegistryKey));
   if (m_options.simulate) {
-    SimulatedDevices devices(*m_options.simulate);
-    const InstalledBackend installed(devices.Backend(), std::move(traceSink));
-    RunMainWindow(devices.Notices(), &devices.Window());
+    const std::optional<std::filesystem::path> statePath = sim::SimStatePath();
+    if (!statePath) {
+      std::cerr << "k5w-config: the simulated devices keep their state in a folder of this "
+                   "user's alone: $XDG_RUNTIME_DIR, else /tmp/k5w-UID (mode 0700); neither is one\n";
+      m_exitCode = 2;
+      return false;
+    }
+    Simulation simulation(*m_options.simulate, *statePath);
+    const InstalledBackend installed(simulation.Backend(), std::move(traceSink));
+    RunMainWindow(simulation.Notices(), &simulation.Window());
   } else {
     HidapiBackend backend;
     const InstalledBackend installed(backend, std::move(traceSink));

@@ -12,6 +12,7 @@
 
 #include "close_request_server.h"
 #include "connection_probe.h"
+#include "device_claim.h"
 #include "device_id_texts.h"
 #include "device_ids.h"
 #include "dialog_templates.h"
@@ -54,12 +55,14 @@ CUpdaterDlg::CUpdaterDlg(HidNotificationSource& notices)
   // The pages store their first values while they are created, and each store refreshes
   // "APPLY"; so the button's handler is in place before any page exists.
   SetApplyButtonHandler([this](bool enable) { EnableApply(enable); });
+  SetDeviceHeldHandler([this](const DeviceHolder& holder) { ShowDeviceHeld(holder); });
 }
 
 CUpdaterDlg::~CUpdaterDlg() {
   // No raw input may be posted to a window that is going away.
   m_rawReader.reset();
   SetApplyButtonHandler(nullptr);
+  SetDeviceHeldHandler(nullptr);
   g_mainWindow = nullptr;
 }
 
@@ -156,6 +159,21 @@ void CUpdaterDlg::ShowNoAccessOnce(uint16_t productId) {
   // of it.
   QMetaObject::invokeMethod(
       this, [this, text] { ShowMessageBox(this, QString::fromUtf8(text)); }, Qt::QueuedConnection);
+}
+
+void CUpdaterDlg::ShowDeviceHeld(const DeviceHolder& holder) {
+  if (m_heldMessagePending) return;
+  m_heldMessagePending = true;
+  const QString text =
+      QString::fromStdString(AnotherProgramText(holder) + ". Try again when it has finished.");
+  // Queued, as the no-access message; failures while the box is open add no second one.
+  QMetaObject::invokeMethod(
+      this,
+      [this, text] {
+        ShowMessageBox(this, text);
+        m_heldMessagePending = false;
+      },
+      Qt::QueuedConnection);
 }
 
 void CUpdaterDlg::PostQuitMessage() {

@@ -9,6 +9,7 @@
 #include "basic_settings_page.h"
 #include "button_mapping_page.h"
 #include "connection.h"
+#include "cross_process_lock.h"
 #include "device_event_pump.h"
 #include "dialog.h"
 #include "hid_notification_source.h"
@@ -97,6 +98,9 @@ class CUpdaterDlg : public CDialog {
   // A device of ours is plugged in but this user may not open it: says so, the first time in
   // the run only, once the handler under way has ended.
   void ShowNoAccessOnce(uint16_t productId);
+  // Another program held the device for the whole wait of a command, which failed: says so once
+  // the handler under way has ended, one message however many of its commands found it held.
+  void ShowDeviceHeld(const DeviceHolder& holder);
 
   uint8_t MouseLink() const { return m_mouseLink; }
   // Whether start-up was refused because the receiver's firmware updater is open.
@@ -178,6 +182,7 @@ class CUpdaterDlg : public CDialog {
   bool m_refused = false;
   bool m_shownBefore = false;
   bool m_noAccessShown = false;
+  bool m_heldMessagePending = false;
 
   HidNotificationSource& m_notices;
   // Set while one raw input waits for the user-interface thread; later ones are not posted.

@@ -1,6 +1,7 @@
 #include "cli_app.h"
 
 #include "command_list.h"
+#include "device_session.h"
 #include "global_options.h"
 #include "help_text.h"
 #include "hidapi_backend.h"
@@ -35,8 +36,12 @@ int RunSimulated(Command& command, const GlobalOptions& options, CommandContext&
                 kExitDeviceFailure);
   }
   SimulatedDevices devices(*options.simulate, *statePath);
+  if (DeviceHolder holder; !devices.Load(holder)) {
+    PrintError(context, DeviceHeldMessage(holder));
+    return kExitDeviceFailure;
+  }
   const int code = RunOn(devices.backend(), command, options, context);
-  if (const FileError error = devices.Save(); error.failed()) {
+  if (const FileError& error = devices.SaveError(); error.failed()) {
     PrintError(context, "cannot keep the simulated devices' state in " +
                             Escaped(statePath->string()) + ": " + error.cause);
     return code == kExitOk ? kExitDeviceFailure : code;

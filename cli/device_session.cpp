@@ -47,6 +47,16 @@ GroupWrite WriteOf(SettingGroup group) {
 }
 }  // namespace
 
+DeviceError HeldError(const DeviceClaim& claim) {
+  if (claim.Held()) return {};
+  return {DeviceHeldMessage(claim.Holder())};
+}
+
+std::string DeviceHeldMessage(const DeviceHolder& holder) {
+  return AnotherProgramText(holder) + "; k5wctl gave up after waiting " +
+         std::to_string(kDeviceWaitLimit.count() / 1000) + " s. Try again when it has finished.";
+}
+
 DeviceError DeviceSession::Open() {
   connection_ = Connection::NoDevice;
   ConnectionState = Connection::NoDevice;
@@ -68,6 +78,8 @@ DeviceError DeviceSession::Open() {
 }
 
 DeviceError DeviceSession::CheckMouseBehindReceiver() {
+  const DeviceClaim claim;
+  if (DeviceError error = HeldError(claim)) return error;
   const CommandStatus link = CheckLink();
   if (link != kStatusSuccess) return NoMouseBehindReceiver("LinkCheckAlt", link);
   const CommandStatus info = GetMouseInfo(mouseInfo_, pause::kWirelessMouseInfo);
@@ -93,17 +105,13 @@ DeviceError DeviceSession::Failed(const char* command, CommandStatus status) con
 DeviceError DeviceSession::ReadStatus(MouseStatus& status) {
   status.connection = connection_;
   if (connection_ == Connection::Wired) return ReadWiredStatus(status);
+  const DeviceClaim claim;
+  if (DeviceError error = HeldError(claim)) return error;
   return ReadWirelessStatus(status);
 }
 
 DeviceError DeviceSession::ReadWiredStatus(MouseStatus& status) {
-  InfoReply info{};
-  CommandStatus result = GetMouseInfo(info, pause::kWiredMouseInfo);
-  if (result != kStatusSuccess) return Failed("GetMouseInfo", result);
-  status.mouseFirmware = MouseFirmwareWord(info);
-  result = GetBatteryLevel(pause::kWiredBattery, status.battery);
-  if (result != kStatusSuccess) return Failed("GetBatteryLevel", result);
-  if (DeviceError error = ReadBlock(status.block)) return error;
+  if (DeviceError error = ReadWiredMouse(status)) return error;
   status.receiverFirmware = ReadReceiverBesideCable();
   // Commands go to the mouse on its cable again.
   HidError openError = hid_error::kOk;
@@ -111,11 +119,25 @@ DeviceError DeviceSession::ReadWiredStatus(MouseStatus& status) {
   return {};
 }
 
+DeviceError DeviceSession::ReadWiredMouse(MouseStatus& status) {
+  const DeviceClaim claim;
+  if (DeviceError error = HeldError(claim)) return error;
+  InfoReply info{};
+  CommandStatus result = GetMouseInfo(info, pause::kWiredMouseInfo);
+  if (result != kStatusSuccess) return Failed("GetMouseInfo", result);
+  status.mouseFirmware = MouseFirmwareWord(info);
+  result = GetBatteryLevel(pause::kWiredBattery, status.battery);
+  if (result != kStatusSuccess) return Failed("GetBatteryLevel", result);
+  return ReadBlock(status.block);
+}
+
 std::optional<uint16_t> DeviceSession::ReadReceiverBesideCable() {
   HidError ignored = hid_error::kOk;
-  if (!OpenUnit(kReceiver, ignored) || CheckLink() != kStatusSuccess) return std::nullopt;
+  if (!OpenUnit(kReceiver, ignored)) return std::nullopt;
   InfoReply info{};
-  if (GetDongleInfo(info) != kStatusSuccess) return std::nullopt;
+  if (CheckLinkThen([&info] { return GetDongleInfo(info); }) != kStatusSuccess) {
+    return std::nullopt;
+  }
   return DongleFirmwareWord(info);
 }
 
@@ -134,6 +156,8 @@ DeviceError DeviceSession::ReadWirelessStatus(MouseStatus& status) {
 }
 
 DeviceError DeviceSession::ReadBlock(ConfigBlock& block) {
+  const DeviceClaim claim;
+  if (DeviceError error = HeldError(claim)) return error;
   uint16_t delay = pause::kWiredConfigBlock;
   if (connection_ == Connection::Wireless) {
     if (DeviceError error = LinkCheck()) return error;
@@ -146,6 +170,8 @@ DeviceError DeviceSession::ReadBlock(ConfigBlock& block) {
 }
 
 DeviceError DeviceSession::Write(SettingGroup group, const SettingsRecord& record) {
+  const DeviceClaim claim;
+  if (DeviceError error = HeldError(claim)) return error;
   uint16_t delay = pause::kWiredWrite;
   if (connection_ == Connection::Wireless) {
     // As with the window's Apply, a failed link check does not stop the write: its status tells.
@@ -159,6 +185,8 @@ DeviceError DeviceSession::Write(SettingGroup group, const SettingsRecord& recor
 }
 
 DeviceError DeviceSession::FactoryReset() {
+  const DeviceClaim claim;
+  if (DeviceError error = HeldError(claim)) return error;
   uint16_t delay = pause::kWiredReset;
   if (connection_ == Connection::Wireless) {
     static_cast<void>(CheckLink());  // as the window's Factory Reset: the reset's status tells

@@ -6,6 +6,8 @@
 
 #include "commands.h"
 #include "connection.h"
+#include "cross_process_lock.h"
+#include "device_claim.h"
 #include "device_failure.h"
 #include "setting_table.h"
 #include "settings_record.h"
@@ -24,7 +26,9 @@ struct MouseStatus {
 
 // The mouse as k5wctl talks to it, found the way the window finds it: on its cable first, else
 // through the receiver. Through the receiver every command is preceded by the link check, and
-// the mouse behind it must report our product ID before anything is read or written.
+// the mouse behind it must report our product ID before anything is read or written. Each
+// operation claims the device for all its exchanges, so that no other program comes between a
+// link check and the command it guards, or between the reads of one status.
 class DeviceSession {
  public:
   DeviceError Open();
@@ -43,6 +47,7 @@ class DeviceSession {
   DeviceError LinkCheck();
   DeviceError Failed(const char* command, CommandStatus status) const;
   DeviceError ReadWiredStatus(MouseStatus& status);
+  DeviceError ReadWiredMouse(MouseStatus& status);
   DeviceError ReadWirelessStatus(MouseStatus& status);
   std::optional<uint16_t> ReadReceiverBesideCable();
 
@@ -52,6 +57,12 @@ class DeviceSession {
 
 inline constexpr char kNoMouseFound[] =
     "No mouse found: neither the mouse on its cable nor the receiver is plugged in.";
+
+// Why nothing can be sent when another program held the device for the whole wait of a claim;
+// empty when the claim holds it.
+DeviceError HeldError(const DeviceClaim& claim);
+// "Another program is using the mouse (k5wctl, process ID 1234); ..."
+std::string DeviceHeldMessage(const DeviceHolder& holder);
 
 // Opens the receiver alone, whatever else is plugged in: pairing talks to it.
 DeviceError OpenReceiver();

@@ -22,7 +22,8 @@ struct HelpLine {
 constexpr HelpLine kOptions[] = {
     {"--json", "print one JSON object: what was read, written or done (watch: one a line)"},
     {"--simulate[=MODE]", "talk to the simulated mouse and receiver instead of hardware; their"},
-    {"", "state is kept between runs. MODE plugs in:"},
+    {"", "state is kept between runs and shared with k5w-config --simulate."},
+    {"", "MODE plugs in:"},
     {"", "  wired     the mouse on its cable"},
     {"", "  wireless  the receiver with the mouse behind it"},
     {"", "  both      the mouse on its cable and the receiver"},

@@ -17,6 +17,8 @@ constexpr const char* kPairingInstruction = "Hold LMB, RMB and MMB for 3 seconds
 // pairing command goes out only when the link check passes.
 int PairCommand::Execute(CommandContext& context, std::span<const std::string>) {
   if (DeviceError error = OpenReceiver()) return Fail(context, error.message, kExitDeviceFailure);
+  const DeviceClaim claim;
+  if (DeviceError error = HeldError(claim)) return Fail(context, error.message, kExitDeviceFailure);
   const CommandStatus link = CheckLink();
   if (link != kStatusSuccess) {
     return Fail(context,

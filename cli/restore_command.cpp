@@ -78,6 +78,9 @@ int RestoreCommand::Execute(CommandContext& context, std::span<const std::string
 
   DeviceSession session;
   if (DeviceError error = session.Open()) return Fail(context, error.message, kExitDeviceFailure);
+  // No other program writes between the check of the held rate, these writes and their read-back.
+  const DeviceClaim claim;
+  if (DeviceError error = HeldError(claim)) return Fail(context, error.message, kExitDeviceFailure);
   if (const int code = CheckCableRate(context, session, saved); code != kExitOk) return code;
   if (DeviceError error = WriteGroups(session, saved, kAllGroups)) {
     return Fail(context, error.message, kExitDeviceFailure);

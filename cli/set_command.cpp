@@ -65,6 +65,10 @@ int SetCommand::Execute(CommandContext& context, std::span<const std::string> ar
   if (std::optional<InputError> error = CheckConnection(assignments, session.connection())) {
     return Fail(context, error->text, kExitBadInput);
   }
+  // From the read of the block to the read-back no other program may write: the groups written
+  // here carry this copy of the block, which would undo its change.
+  const DeviceClaim claim;
+  if (DeviceError error = HeldError(claim)) return Fail(context, error.message, kExitDeviceFailure);
   ConfigBlock block{};
   if (DeviceError error = session.ReadBlock(block)) {
     return Fail(context, error.message, kExitDeviceFailure);

@@ -20,27 +20,26 @@ constexpr Plugging kPluggings[] = {
     {SimulateMode::kOff, false, true, sim::Behind::None},
 };
 
-void Replug(sim::SimState& state, SimulateMode mode) {
+void Replug(sim::SimModel& model, SimulateMode mode) {
   for (const Plugging& plugging : kPluggings) {
     if (plugging.mode != mode) continue;
-    state.wiredPlugged = plugging.wired;
-    state.receiverPlugged = plugging.receiver;
-    state.receiver.behind = plugging.behind;
+    model.Plug(sim::Unit::WiredMouse, plugging.wired);
+    model.Plug(sim::Unit::Receiver, plugging.receiver);
+    model.SetBehind(plugging.behind);
   }
 }
 }  // namespace
 
 SimulatedDevices::SimulatedDevices(SimulateMode mode, std::filesystem::path statePath)
-    : statePath_(std::move(statePath)),
+    : mode_(mode),
+      statePath_(std::move(statePath)),
       model_(std::make_shared<sim::SimModel>(GetClock())),
-      backend_(model_) {
-  sim::SimState state = sim::LoadSimState(statePath_);
-  Replug(state, mode);
-  sim::ApplySimState(*model_, state);
-}
+      fileLock_(sim::LockPathFor(statePath_).string(), FileLock::Kind::kOwnFile),
+      shared_(*model_, statePath_, fileLock_),
+      backend_(model_, &shared_) {}
 
-FileError SimulatedDevices::Save() const {
-  return sim::SaveSimState(statePath_, sim::CaptureSimState(*model_));
+bool SimulatedDevices::Load(DeviceHolder& holder) {
+  return shared_.Change([this] { Replug(*model_, mode_); }, holder);
 }
 
 }  // namespace k5w::cli

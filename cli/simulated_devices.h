@@ -3,29 +3,39 @@
 #include <filesystem>
 #include <memory>
 
+#include "cross_process_lock.h"
 #include "file_error.h"
+#include "file_lock.h"
 #include "global_options.h"
+#include "shared_sim_state.h"
 #include "sim_backend.h"
 #include "sim_model.h"
 
 namespace k5w::cli {
 
 // The simulated mouse and receiver of --simulate, on the real clock. Their state is kept in a
-// file between runs, so that consecutive runs see one device; a mode given re-plugs the units
-// but keeps what the mouse holds.
+// file that every simulated program shares (the window's --simulate too), so that they all see
+// one device; a mode given re-plugs the units but keeps what the mouse holds.
 class SimulatedDevices {
  public:
   SimulatedDevices(SimulateMode mode, std::filesystem::path statePath);
 
+  // Loads the devices' state and re-plugs them as the mode asks; false, naming the holder, when
+  // another program held them for the whole wait.
+  bool Load(DeviceHolder& holder);
+
   HidBackend& backend() { return backend_; }
   const std::filesystem::path& statePath() const { return statePath_; }
 
-  // Keeps the devices' state for the next run.
-  FileError Save() const;
+  // Why a save of the devices' state failed; no failure when every save worked.
+  const FileError& SaveError() const { return shared_.SaveError(); }
 
  private:
+  SimulateMode mode_;
   std::filesystem::path statePath_;
   std::shared_ptr<sim::SimModel> model_;
+  FileLock fileLock_;
+  sim::SharedSimState shared_;
   sim::SimBackend backend_;
 };
 

@@ -5,7 +5,7 @@
 
 #include "byte_io.h"
 #include "clock.h"
-#include "device_lock.h"
+#include "device_claim.h"
 #include "transport.h"
 
 namespace k5w {
@@ -50,7 +50,8 @@ Report BuildRequest(const Exchange& exchange, std::span<const uint8_t> payload) 
   return request;
 }
 
-// Write, settle, busy-aware read; the caller holds g_deviceLock. reply is 64 or 1041 bytes.
+// Write, settle, busy-aware read; the caller holds a claim of the device. reply is 64 or 1041
+// bytes.
 CommandStatus Run(const Exchange& exchange, std::span<const uint8_t> payload,
                   std::span<uint8_t> reply) {
   Report request = BuildRequest(exchange, payload);
@@ -67,7 +68,9 @@ CommandStatus Run(const Exchange& exchange, std::span<const uint8_t> payload,
 // Runs a command with a 64-byte reply and copies out.size() payload bytes on success.
 CommandStatus RunAndCopy(const Exchange& exchange, std::span<const uint8_t> payload,
                          std::span<uint8_t> out) {
-  CCriticalSectionAutoLock lock(&g_deviceLock);
+  const DeviceClaim claim;
+  // Another program holds the device: nothing is written.
+  if (!claim.Held()) return exchange.onWriteFailure;
   Report reply{};
   const CommandStatus status =
       Reported(exchange.code, exchange.param, Run(exchange, payload, reply));
@@ -109,7 +112,8 @@ CommandStatus GetBatteryLevel(uint16_t delay, uint8_t& level) {
 }
 
 CommandStatus ReadConfigBlock(uint16_t delay) {
-  CCriticalSectionAutoLock lock(&g_deviceLock);
+  const DeviceClaim claim;
+  if (!claim.Held()) return kWriteFailed;
   std::array<uint8_t, kBlockReportSize> reply{};
   const Exchange exchange{
       command_code::kReadConfigBlock, 0, delay, 200, kWriteFailed, kWriteFailed, true};
@@ -139,7 +143,10 @@ CommandStatus WriteButtonMap(const SettingsRecord& record, uint16_t delay) {
 
 CommandStatus WriteButtonMap(const SettingsRecord& record, uint16_t delay,
                              ButtonMapChunkStatus& chunks) {
-  CCriticalSectionAutoLock lock(&g_deviceLock);
+  chunks.fill(kWriteFailed);
+  // One claim for both chunks: no other program writes between them.
+  const DeviceClaim claim;
+  if (!claim.Held()) return kWriteFailed;
   const ButtonPayload packed = PackButtonPayload(record);
   constexpr size_t kChunkSize = kButtonPayloadSize / kButtonMapChunks;
   const Exchange exchange{command_code::kWriteButtonMap,
@@ -149,7 +156,6 @@ CommandStatus WriteButtonMap(const SettingsRecord& record, uint16_t delay,
                           kWriteFailed,
                           kReadFailed,
                           false};
-  chunks.fill(kWriteFailed);
   CommandStatus result = kReadFailed;
   for (size_t chunk = 0; chunk < kButtonMapChunks; ++chunk) {
     Report request =
@@ -187,12 +193,20 @@ CommandStatus GetPairData(PairData& out) {
 }
 
 CommandStatus CheckLink() {
+  const DeviceClaim claim;
   if (LinkCheck() == kStatusSuccess) return kStatusSuccess;
   return LinkCheckAlt();
 }
 
 void SetCommandResultHook(CommandResultHook hook) {
   g_resultHook = std::move(hook);
+}
+
+CommandStatus CheckLinkThen(const std::function<CommandStatus()>& command) {
+  const DeviceClaim claim;
+  const CommandStatus link = CheckLink();
+  if (link != kStatusSuccess) return link;
+  return command();
 }
 
 uint16_t MouseProductId(const InfoReply& mouseInfo) {

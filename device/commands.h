@@ -68,8 +68,12 @@ CommandStatus PairDefault();
 CommandStatus GetPairData(PairData& out);
 
 // The link check made before commands through the receiver: LinkCheck, then LinkCheckAlt if
-// the first did not pass. Returns 1 when either passed, else LinkCheckAlt's status.
+// the first did not pass, with the device claimed for both. Returns 1 when either passed, else
+// LinkCheckAlt's status.
 CommandStatus CheckLink();
+// The link check and the command it guards, with the device claimed for both, so that no other
+// program comes between them: the link check's status when it failed, else the command's.
+CommandStatus CheckLinkThen(const std::function<CommandStatus()>& command);
 
 // Called after every command with its code, parameter byte and status, on the thread that ran
 // it: the trace of the device traffic records the results. Empty for none.

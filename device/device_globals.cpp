@@ -1,6 +1,7 @@
 #include "device_globals.h"
 
 #include "connection.h"
+#include "device_claim.h"
 #include "listener.h"
 #include "settings_record.h"
 #include "transport.h"
@@ -17,6 +18,7 @@ void ResetDeviceGlobals() {
   g_settings = {};
   g_appliedSettings = {};
   SetApplyButtonHandler(nullptr);
+  SetDeviceHeldHandler(nullptr);
   ConnectionState = Connection::NoDevice;
   g_receiverPresent = 0;
   g_receiverOpenedWhileWired = 0;

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "cross_process_lock.h"
+
 namespace k5w {
 
 // A failed HID call yields a numeric error code in the numbering the device protocol's
@@ -48,6 +50,9 @@ class HidDevice {
   virtual int Read(std::span<uint8_t> buffer) = 0;
   // The report descriptor of the device the interface belongs to; empty when it cannot be read.
   virtual std::vector<uint8_t> ReportDescriptor() = 0;
+  // The device's lock, shared by every program of ours that opens it; null for a device that
+  // no other program can reach.
+  virtual CrossProcessLock* Lock() = 0;
 };
 
 class HidBackend {

@@ -70,6 +70,7 @@ class TracingDevice final : public HidDevice {
     return length;
   }
   std::vector<uint8_t> ReportDescriptor() override { return inner_->ReportDescriptor(); }
+  CrossProcessLock* Lock() override { return inner_->Lock(); }
 
  private:
   bool IsEventReport(std::span<const uint8_t> report) {

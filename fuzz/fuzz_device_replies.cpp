@@ -48,6 +48,7 @@ class FuzzedDevice final : public HidDevice {
   }
   int Read(std::span<uint8_t>) override { return -1; }
   std::vector<uint8_t> ReportDescriptor() override { return {}; }
+  CrossProcessLock* Lock() override { return nullptr; }
 
  private:
   HidError PickError() {

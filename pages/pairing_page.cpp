@@ -6,6 +6,7 @@
 #include "clock.h"
 #include "commands.h"
 #include "connection.h"
+#include "device_claim.h"
 #include "device_ids.h"
 #include "dialog_templates.h"
 #include "message_box.h"
@@ -63,10 +64,8 @@ void CPair::OnPairDongle() {
   const bool found = OpenDevice(kVendorId, kReceiverProductId);
   // Commands now go to the receiver; Apply and Factory Reset look for the wired mouse again.
   if (found && ConnectionState == Connection::Wired) g_receiverOpenedWhileWired = 1;
-  if (found && CheckLink() == kStatusSuccess) {
-    // Whether the receiver took the command shows in the mouse pairing, not in its status.
-    static_cast<void>(PairDongle());
-  }
+  // Whether the receiver took the command shows in the mouse pairing, not in its status.
+  if (found) static_cast<void>(CheckLinkThen(PairDongle));
   m_busy = 0;
   ShowMessageBox(this, kPairingInstruction);
 }
@@ -74,6 +73,8 @@ void CPair::OnPairDongle() {
 // Opening the receiver closes whatever device was open.
 void CPair::OnPairDefault() {
   if (!OpenDevice(kVendorId, kReceiverProductId)) return;
+  // The link check and the retry it guards go together.
+  const DeviceClaim claim;
   for (int attempt = 0; attempt < kPairDefaultAttempts; ++attempt) {
     const CommandStatus status = PairDefault();
     if (status == kStatusSuccess || status == kStatusBusy) return;
@@ -89,13 +90,11 @@ void CPair::OnPairDefault() {
 void CPair::OnGetPairData() {
   if (m_busy) return;
   m_busy = 1;
-  const bool ready =
-      ConnectionState == Connection::Wired
-          ? OpenDevice(kVendorId, kWiredProductId)
-          : OpenDevice(kVendorId, kReceiverProductId) && CheckLink() == kStatusSuccess;
-  if (ready) {
-    PairData unused{};
-    static_cast<void>(GetPairData(unused));
+  PairData unused{};
+  if (ConnectionState == Connection::Wired) {
+    if (OpenDevice(kVendorId, kWiredProductId)) static_cast<void>(GetPairData(unused));
+  } else if (OpenDevice(kVendorId, kReceiverProductId)) {
+    static_cast<void>(CheckLinkThen([&unused] { return GetPairData(unused); }));
   }
   m_busy = 0;
 }

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <utility>
 
+#include "file_lock.h"
 #include "hid_error_map.h"
 
 namespace k5w {
@@ -31,10 +32,13 @@ std::vector<uint8_t> ReadReportDescriptor(const std::string& path) {
   return bytes;
 }
 
-// One open hidraw node. hidapi keeps the handle in blocking mode, which Read relies on.
+// One open hidraw node. hidapi keeps the handle in blocking mode, which Read relies on. The node
+// is the one object that every program and every user of the device shares, so it is also what
+// the device's lock is taken on.
 class HidapiDevice final : public HidDevice {
  public:
-  HidapiDevice(hid_device* device, std::string path) : device_(device), path_(std::move(path)) {}
+  HidapiDevice(hid_device* device, const std::string& path)
+      : device_(device), path_(path), lock_(path, FileLock::Kind::kDeviceNode) {}
   ~HidapiDevice() override { hid_close(device_); }
   HidapiDevice(const HidapiDevice&) = delete;
   HidapiDevice& operator=(const HidapiDevice&) = delete;
@@ -57,10 +61,12 @@ class HidapiDevice final : public HidDevice {
   }
 
   std::vector<uint8_t> ReportDescriptor() override { return ReadReportDescriptor(path_); }
+  CrossProcessLock* Lock() override { return &lock_; }
 
  private:
   hid_device* device_;
   std::string path_;
+  FileLock lock_;
 };
 }  // namespace
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 
 #include "device_ids.h"
 #include "uhid_descriptor.h"
@@ -33,10 +34,41 @@ std::string PathOf(Unit unit, const CollectionInfo& info) {
   return std::string("sim:") + (unit == Unit::WiredMouse ? "wired" : "receiver") + "/" + info.name;
 }
 
+// The shared lock as one opened device holds it: closing the device lets go of what it holds,
+// as closing a hidraw node drops the lock taken on it.
+class DeviceHold final : public CrossProcessLock {
+ public:
+  explicit DeviceHold(CrossProcessLock& shared) : shared_(shared) {}
+  ~DeviceHold() override {
+    while (depth_ > 0) Unlock();
+  }
+  DeviceHold(const DeviceHold&) = delete;
+  DeviceHold& operator=(const DeviceHold&) = delete;
+
+  bool TryLock() override {
+    if (!shared_.TryLock()) return false;
+    ++depth_;
+    return true;
+  }
+  void StopWaiting() override { shared_.StopWaiting(); }
+  void Unlock() override {
+    if (depth_ == 0) return;
+    --depth_;
+    shared_.Unlock();
+  }
+  DeviceHolder Holder() const override { return shared_.Holder(); }
+
+ private:
+  CrossProcessLock& shared_;
+  int depth_ = 0;
+};
+
 class SimDevice final : public HidDevice {
  public:
-  SimDevice(std::shared_ptr<SimModel> model, Unit unit, Collection collection)
+  SimDevice(std::shared_ptr<SimModel> model, Unit unit, Collection collection,
+            CrossProcessLock* lock)
       : model_(std::move(model)), unit_(unit), generation_(model_->Generation(unit)) {
+    if (lock != nullptr) hold_.emplace(*lock);
     if (collection != Collection::Command) reader_ = model_->AddReader(unit, collection);
   }
   ~SimDevice() override {
@@ -55,16 +87,19 @@ class SimDevice final : public HidDevice {
   std::vector<uint8_t> ReportDescriptor() override {
     return {kUhidReportDescriptor.begin(), kUhidReportDescriptor.end()};
   }
+  CrossProcessLock* Lock() override { return hold_ ? &*hold_ : nullptr; }
 
  private:
   std::shared_ptr<SimModel> model_;
   Unit unit_;
   uint32_t generation_;
+  std::optional<DeviceHold> hold_;
   std::shared_ptr<ReaderQueue> reader_;
 };
 }  // namespace
 
-SimBackend::SimBackend(std::shared_ptr<SimModel> model) : model_(std::move(model)) {}
+SimBackend::SimBackend(std::shared_ptr<SimModel> model, CrossProcessLock* sharedLock)
+    : model_(std::move(model)), sharedLock_(sharedLock) {}
 
 std::vector<HidInterfaceInfo> SimBackend::Enumerate(uint16_t vendorId, uint16_t productId) {
   std::vector<HidInterfaceInfo> found;
@@ -85,7 +120,7 @@ std::unique_ptr<HidDevice> SimBackend::Open(const std::string& path, HidError& e
       if (path != PathOf(unit, info)) continue;
       error = model_->OpenError(unit);
       if (error != hid_error::kOk) return nullptr;
-      return std::make_unique<SimDevice>(model_, unit, info.collection);
+      return std::make_unique<SimDevice>(model_, unit, info.collection, sharedLock_);
     }
   }
   error = hid_error::kFileNotFound;

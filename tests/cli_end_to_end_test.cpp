@@ -20,6 +20,28 @@ using test::ReadText;
 
 class CliEndToEndTest : public test::K5wctlFixture {
  protected:
+  using K5wctlFixture::Start;
+
+  // Starts k5wctl beside others, its output going to files named after the run.
+  pid_t Start(std::vector<std::string> arguments, const std::string& run) {
+    const int in = open("/dev/null", O_RDONLY | O_CLOEXEC);
+    const int out = open(OutPath(run).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    const int err = open(ErrPath(run).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    const pid_t pid = Start(std::move(arguments), in, out, err);
+    for (int fd : {in, out, err}) close(fd);
+    return pid;
+  }
+
+  ProcessResult Finish(pid_t pid, const std::string& run) {
+    ProcessResult result;
+    result.exitCode = ExitCodeOf(pid);
+    result.out = ReadText(OutPath(run));
+    result.err = ReadText(ErrPath(run));
+    return result;
+  }
+
+  std::filesystem::path OutPath(const std::string& run) const { return dir_ / (run + ".out"); }
+  std::filesystem::path ErrPath(const std::string& run) const { return dir_ / (run + ".err"); }
   static std::string Field(const JsonValue& object, const char* name) {
     const auto value = object.find(name);
     return value != object.end() && value->is_string() ? value->get<std::string>() : "(missing)";
@@ -108,6 +130,31 @@ TEST_F(CliEndToEndTest, SetThenShowShowsTheNewValuesUnderThePagesNames) {
   EXPECT_EQ(SettingValue(json, "cpi1.y"), "1650");
   EXPECT_EQ(SettingValue(json, "button.middle"), "key:Shift+CTRL+A");
   EXPECT_EQ(SettingValue(json, "polling"), "4000");
+}
+
+TEST_F(CliEndToEndTest, TwoSetsAtOnceThroughTheReceiverBothTakeEffect) {
+  Ok({"--simulate=wireless", "status"});
+  const pid_t cpi = Start({"--simulate", "set", "cpi1=1000"}, "cpi");
+  const pid_t lod = Start({"--simulate", "set", "lod=2mm"}, "lod");
+  for (const auto& [pid, run] : {std::pair{cpi, "cpi"}, std::pair{lod, "lod"}}) {
+    const ProcessResult result = Finish(pid, run);
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_NE(result.out.find("Written: sensor.\n"), std::string::npos) << result.out;
+  }
+  const JsonValue show = Json(Ok({"--simulate", "show", "--json"}));
+  EXPECT_EQ(SettingValue(show, "cpi1.x"), "1000");
+  EXPECT_EQ(SettingValue(show, "lod"), "2mm");
+}
+
+TEST_F(CliEndToEndTest, TwoStatusesAtOnceThroughTheReceiverEachGetTheirOwnReplies) {
+  const std::string alone = Ok({"--simulate=wireless", "status"});
+  const pid_t first = Start({"--simulate", "status"}, "first");
+  const pid_t second = Start({"--simulate", "status"}, "second");
+  for (const auto& [pid, run] : {std::pair{first, "first"}, std::pair{second, "second"}}) {
+    const ProcessResult result = Finish(pid, run);
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.out, alone);
+  }
 }
 
 TEST_F(CliEndToEndTest, BackupThenChangeThenRestoreGivesTheOriginalBlock) {

@@ -19,9 +19,11 @@
 #include "block_fixture.h"
 #include "commands.h"
 #include "connection.h"
+#include "device_claim.h"
 #include "device_globals.h"
 #include "device_ids.h"
 #include "factory_block.h"
+#include "file_lock.h"
 #include "hidapi_backend.h"
 #include "listener.h"
 #include "sim_backend.h"
@@ -133,6 +135,16 @@ bool WaitUntil(const std::function<bool()>& done, Millis limit = kWaitLimit) {
   return done();
 }
 
+// What stays installed between tests: a clock and a backend with nothing plugged in.
+struct DetachedDevices {
+  VirtualClock clock;
+  sim::SimBackend backend{std::make_shared<sim::SimModel>(clock)};
+};
+DetachedDevices& Detached() {
+  static DetachedDevices devices;
+  return devices;
+}
+
 class DeviceFrontEndsTest : public ::testing::TestWithParam<FrontEndCase> {
  protected:
   void SetUp() override {
@@ -170,17 +182,6 @@ class DeviceFrontEndsTest : public ::testing::TestWithParam<FrontEndCase> {
   }
 
   std::unique_ptr<FrontEnd> frontEnd_;
-
- private:
-  // What stays installed between tests: a clock and a backend with nothing plugged in.
-  struct DetachedDevices {
-    VirtualClock clock;
-    sim::SimBackend backend{std::make_shared<sim::SimModel>(clock)};
-  };
-  static DetachedDevices& Detached() {
-    static DetachedDevices devices;
-    return devices;
-  }
 };
 
 // Collects what the listener hands over.
@@ -318,6 +319,44 @@ TEST_P(DeviceFrontEndsTest, UnplugEndsTheListenerAndAReplugCanBeOpened) {
 
 INSTANTIATE_TEST_SUITE_P(FrontEnds, DeviceFrontEndsTest, ::testing::ValuesIn(FrontEnds()),
                          [](const auto& param) { return param.param.name; });
+
+// Through the kernel the device's lock is taken on its hidraw node, which every program of ours
+// opens: another opening of the node stands for another program. The in-process front end
+// belongs to one program and has no lock.
+TEST(KernelDeviceLockTest, ACommandWaitsForAnotherProgramOnTheNodeAndNamesIt) {
+  if (!UhidFrontEnd::Available()) GTEST_SKIP() << "/dev/uhid cannot be opened here";
+  UhidFrontEnd frontEnd;
+  VirtualClock waitingClock;  // the wait for the other program runs out at once
+  ResetDeviceGlobals();
+  SetClock(frontEnd.FrontEndClock());
+  SetHidBackend(frontEnd.Backend());
+  std::vector<DeviceHolder> told;
+  SetDeviceHeldHandler([&told](const DeviceHolder& holder) { told.push_back(holder); });
+  ASSERT_TRUE(frontEnd.Plug(Unit::Receiver));
+  ASSERT_TRUE(OpenDevice(kVendorId, kReceiverProductId));
+  std::string node;
+  for (const HidInterfaceInfo& info : frontEnd.Backend().Enumerate(kVendorId, kReceiverProductId)) {
+    if (info.usagePage == kCommandUsagePage && info.usage == kCommandUsage) node = info.path;
+  }
+  FileLock otherProgram(node, FileLock::Kind::kDeviceNode);
+  ASSERT_TRUE(otherProgram.TryLock());
+  frontEnd.Model().ClearLog();
+
+  SetClock(waitingClock);
+  EXPECT_EQ(CheckLink(), 0xFF);
+  EXPECT_TRUE(frontEnd.Model().Log().empty());
+  ASSERT_EQ(told.size(), 1U);
+  EXPECT_EQ(told[0].pid, getpid());
+
+  otherProgram.Unlock();
+  SetClock(frontEnd.FrontEndClock());
+  EXPECT_EQ(CheckLink(), kStatusSuccess);
+
+  ResetDeviceGlobals();
+  frontEnd.Unplug(Unit::Receiver);
+  SetHidBackend(Detached().backend);
+  SetClock(Detached().clock);
+}
 
 }  // namespace
 }  // namespace k5w

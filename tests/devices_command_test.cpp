@@ -165,6 +165,7 @@ class UnusedDevice final : public HidDevice {
   HidError GetFeature(std::span<uint8_t>) override { return hid_error::kGenFailure; }
   int Read(std::span<uint8_t>) override { return -1; }
   std::vector<uint8_t> ReportDescriptor() override { return {}; }
+  CrossProcessLock* Lock() override { return nullptr; }
 };
 
 // Interfaces as hidraw lists them: every collection of a node under the node's path. It lists

@@ -345,6 +345,7 @@ class WriteTrigger final : public HidBackend {
     HidError GetFeature(std::span<uint8_t> report) override { return inner_->GetFeature(report); }
     int Read(std::span<uint8_t> buffer) override { return inner_->Read(buffer); }
     std::vector<uint8_t> ReportDescriptor() override { return inner_->ReportDescriptor(); }
+    CrossProcessLock* Lock() override { return inner_->Lock(); }
 
    private:
     WriteTrigger& trigger_;

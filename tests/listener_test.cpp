@@ -137,6 +137,7 @@ class DescriptorBackend final : public HidBackend {
     HidError GetFeature(std::span<uint8_t> report) override { return inner_->GetFeature(report); }
     int Read(std::span<uint8_t> buffer) override { return inner_->Read(buffer); }
     std::vector<uint8_t> ReportDescriptor() override { return descriptor_; }
+    CrossProcessLock* Lock() override { return nullptr; }
 
    private:
     std::unique_ptr<HidDevice> inner_;

@@ -163,6 +163,7 @@ class ListedBackend final : public HidBackend {
     HidError GetFeature(std::span<uint8_t>) override { return hid_error::kOk; }
     int Read(std::span<uint8_t>) override { return -1; }
     std::vector<uint8_t> ReportDescriptor() override { return {}; }
+    CrossProcessLock* Lock() override { return nullptr; }
   };
   std::vector<HidInterfaceInfo> interfaces_;
 };

@@ -188,7 +188,7 @@ ctl_as_user() {
 
 # k5wctl devices against both units: as root, then as the user.
 devices_checks() {
-  local denied='^  access: no. No permission to open /dev/hidraw[0-9]* (the receiver): hidraw'
+  local denied='^  access: no. The receiver is plugged in, but this user may not open it (/dev/hidraw[0-9]*)'
   check "devices: plug both" eval "sim plug wired && sim plug receiver"
   check "devices: nodes and collections" eval "ctl devices && node_collections"
   check "devices: add a user" add_user
@@ -196,6 +196,41 @@ devices_checks() {
     node_shows 'the receiver' '$denied' && node_shows 'the mouse on its cable' '^  access: yes$'"
   check "devices: unplug both" eval "sim unplug wired && sim unplug receiver"
   check "devices: none" eval "ctl_fails devices && expect 'No mouse found'"
+}
+
+# Two k5wctl at once through the receiver: the second starts while the first waits for a reply,
+# and each must get its own replies (the first one's status would otherwise read the second
+# one's reply); two sets at once must both stay on the mouse.
+two_statuses() {
+  timeout 30 k5wctl status >/tmp/first.out 2>&1 &
+  local first=$!
+  sleep 0.4
+  ctl status
+  local second=$?
+  wait "$first"
+  local result=$?
+  sed 's/^/first: /' /tmp/first.out
+  [ "$result" -eq 0 ] && [ "$second" -eq 0 ] && grep -q '^Connection: *Wireless$' /tmp/first.out &&
+    expect '^Connection: *Wireless$'
+}
+
+two_sets() {
+  timeout 30 k5wctl set cpi1=1300 >/tmp/first.out 2>&1 &
+  local first=$!
+  ctl set lod=2mm
+  local second=$?
+  wait "$first"
+  local result=$?
+  sed 's/^/first: /' /tmp/first.out
+  [ "$result" -eq 0 ] && [ "$second" -eq 0 ] && ctl show && expect '^  CPI 1 X  *1300 ' &&
+    expect '^  LOD  *2mm '
+}
+
+two_program_checks() {
+  check "two programs: plug" sim plug receiver
+  check "two programs: statuses at once" two_statuses
+  check "two programs: sets at once" two_sets
+  check "two programs: unplug" sim unplug receiver
 }
 
 check "device tests through uhid" gtest_all_ran device_frontends_test
@@ -207,6 +242,7 @@ devices_checks
 
 unit_checks wired Wired 1200 "e 0 7f00" '^identity  another mouse (0x7F00)'
 unit_checks receiver Wireless 2000 "b4 32" '^battery  50%'
+two_program_checks
 
 echo quit >&3
 

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+
+#include "cross_process_lock.h"
+#include "file_error.h"
+#include "sim_model.h"
+
+namespace k5w::sim {
+
+// The simulated devices as every simulated program of this user shares them, one mouse and one
+// receiver for k5wctl and the window alike: their state file, under a lock that each of these
+// programs takes for its exchanges, is loaded into the program's model when the lock is taken
+// and saved from it when the lock is let go. So each run of exchanges starts from what the last
+// program left, and leaves what it changed for the next one, as with a real device.
+class SharedSimState final : public CrossProcessLock {
+ public:
+  // fileLock: the lock on the file beside the state file (LockPathFor).
+  SharedSimState(SimModel& model, std::filesystem::path statePath, CrossProcessLock& fileLock);
+
+  bool TryLock() override;
+  void StopWaiting() override;
+  void Unlock() override;
+  DeviceHolder Holder() const override;
+
+  // Runs a change of the devices (plugging, battery, ...) with the state loaded, and saves it;
+  // false, naming the holder, when another program held the state for the whole wait.
+  bool Change(const std::function<void()>& change, DeviceHolder& holder);
+
+  // Why the last failed save failed; no failure while every save worked.
+  const FileError& SaveError() const { return saveError_; }
+
+ private:
+  SimModel& model_;
+  std::filesystem::path statePath_;
+  CrossProcessLock& fileLock_;
+  int depth_ = 0;
+  FileError saveError_;
+};
+
+// The lock file that goes with a state file: the state file itself is replaced on each save, so
+// a lock on it would not outlive the save.
+std::filesystem::path LockPathFor(const std::filesystem::path& statePath);
+
+}  // namespace k5w::sim
