@@ -85,7 +85,10 @@ Parsed<ActionValue> ParseKey(std::string_view text, std::string_view rest) {
   uint16_t usage = 0;
   if (!rest.empty()) {
     const std::optional<int> vk = VkNamed(rest);
-    if (!vk) return Refuse(text, "\"" + std::string(rest) + "\" is not a key the mouse can store");
+    if (!vk) {
+      return Refuse(text,
+                    std::string("\"").append(rest).append("\" is not a key the mouse can store"));
+    }
     usage = VkToUsage(static_cast<uint16_t>(*vk));
   }
   return ActionValue{{kActionKeyboardKey, modifiers, usage, 0, 0}, {}};
@@ -154,7 +157,7 @@ std::optional<std::string> ButtonActionSyntax(const ButtonAssignment& entry) {
   if (entry.action == kActionFixedCpi) {
     if (!IsStoredCpi(entry.param1) || !IsStoredCpi(entry.param2)) return std::nullopt;
     std::string syntax = std::string(kFixedCpiPrefix) + std::to_string(entry.param1);
-    if (entry.param2 != entry.param1) syntax += "x" + std::to_string(entry.param2);
+    if (entry.param2 != entry.param1) syntax.append("x").append(std::to_string(entry.param2));
     return syntax;
   }
   // The page's text names the action; the plain name is the one of the menu item of that text.
