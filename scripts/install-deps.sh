@@ -1,15 +1,29 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages needed to build and test the tool, only those still missing.
+# Installs the Debian 12 packages the tool needs, only those still missing.
+#   scripts/install-deps.sh          to build and test: the tests, fuzzers, VM test and package too
+#   scripts/install-deps.sh window   only to build and run the window
 set -euo pipefail
 
-packages=(
-  cmake ninja-build g++ clang libclang-rt-14-dev pkg-config
-  qt6-base-dev libhidapi-dev libudev-dev libgtest-dev libgmock-dev
-  libxcb1-dev libxcb-xtest0-dev
-  qt6-qpa-plugins fonts-dejavu-core xvfb xauth
+window_packages=(
+  cmake ninja-build g++ pkg-config
+  qt6-base-dev libhidapi-dev libudev-dev libxcb1-dev
+  qt6-qpa-plugins fonts-dejavu-core
+)
+test_packages=(
+  clang libclang-rt-14-dev libgtest-dev libgmock-dev libxcb-xtest0-dev
+  xvfb xauth
   qemu-system-x86 busybox-static cpio xz-utils
   desktop-file-utils appstream dpkg-dev
 )
+
+case "${1:-}" in
+  "") packages=("${window_packages[@]}" "${test_packages[@]}") ;;
+  window) packages=("${window_packages[@]}") ;;
+  *)
+    echo "usage: $0 [window]" >&2
+    exit 2
+    ;;
+esac
 
 missing=()
 for package in "${packages[@]}"; do
