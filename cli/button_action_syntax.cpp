@@ -155,7 +155,7 @@ std::optional<std::string> ButtonActionSyntax(const ButtonAssignment& entry) {
   if (entry.action == kActionFixedCpi) {
     if (!IsStoredCpi(entry.param1) || !IsStoredCpi(entry.param2)) return std::nullopt;
     std::string syntax = std::string(kFixedCpiPrefix) + std::to_string(entry.param1);
-    if (entry.param2 != entry.param1) syntax += "x" + std::to_string(entry.param2);
+    if (entry.param2 != entry.param1) syntax.append("x").append(std::to_string(entry.param2));
     return syntax;
   }
   // The page's text names the action; the plain name is the one of the menu item of that text.

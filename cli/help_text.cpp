@@ -70,7 +70,8 @@ std::string Wrapped(std::string_view text, size_t width, std::string_view indent
       wrapped += std::string(indent) + line + "\n";
       line.clear();
     }
-    line += (line.empty() ? "" : " ") + std::string(word);
+    if (!line.empty()) line += ' ';
+    line += word;
     start = end + 1;
   }
   return wrapped + std::string(indent) + line + "\n";
@@ -92,7 +93,7 @@ std::string HelpText() {
   commands.AddHeading("Commands:");
   for (const std::unique_ptr<Command>& command : Commands()) {
     std::string usage(command->Name());
-    if (!command->Arguments().empty()) usage += " " + std::string(command->Arguments());
+    if (!command->Arguments().empty()) usage.append(" ").append(command->Arguments());
     commands.AddRow({usage, std::string(command->Summary())});
   }
   TextTable options;

@@ -12,7 +12,7 @@ targets=(config_block set_arguments backup_file device_replies report_descriptor
 cd "$root"
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug \
   -DK5W_BUILD_GUI=OFF -DK5W_BUILD_TESTS=OFF -DK5W_FUZZ=ON \
-  -DK5W_SANITIZE=address,undefined,fuzzer-no-link >/dev/null
+  -DK5W_SANITIZE=address,undefined,fuzzer-no-link -DK5W_WERROR=ON >/dev/null
 cmake --build build-fuzz --target "${targets[@]/#/fuzz_}"
 
 mkdir -p build-fuzz/findings

@@ -1,13 +1,18 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages needed to build and test the tool, only those still missing,
-# and generates the comma-decimal locale the widget tests also run under.
+# Installs the Debian 12 packages the tool needs, only those still missing.
+#   scripts/install-deps.sh          to build and test: the tests, fuzzers, VM test and package too,
+#                                    and the comma-decimal locale the widget tests also run under
+#   scripts/install-deps.sh window   only to build and run the window
 set -euo pipefail
 
-packages=(
-  cmake ninja-build g++ clang libclang-rt-14-dev pkg-config
-  qt6-base-dev libhidapi-dev libudev-dev libgtest-dev libgmock-dev nlohmann-json3-dev
-  libxcb1-dev libxcb-xtest0-dev
-  qt6-qpa-plugins fonts-dejavu-core fonts-droid-fallback xvfb xauth locales
+window_packages=(
+  cmake ninja-build g++ pkg-config
+  qt6-base-dev libhidapi-dev libudev-dev libxcb1-dev nlohmann-json3-dev
+  qt6-qpa-plugins fonts-dejavu-core fonts-droid-fallback
+)
+test_packages=(
+  clang libclang-rt-14-dev libgtest-dev libgmock-dev libxcb-xtest0-dev
+  xvfb xauth locales
   qemu-system-x86 busybox-static cpio xz-utils
   desktop-file-utils appstream dpkg-dev lintian
   # scripts/screenshots.sh
@@ -16,13 +21,24 @@ packages=(
 # Writes "1,03" where the C locale writes "1.03".
 comma_locale=de_DE.UTF-8
 
+case "${1:-}" in
+  "") packages=("${window_packages[@]}" "${test_packages[@]}") need_locale=1 ;;
+  window) packages=("${window_packages[@]}") need_locale=0 ;;
+  *)
+    echo "usage: $0 [window]" >&2
+    exit 2
+    ;;
+esac
+
 missing=()
 for package in "${packages[@]}"; do
   status=$(dpkg-query -W -f='${db:Status-Status}' "$package" 2>/dev/null || true)
   [[ "$status" == installed ]] || missing+=("$package")
 done
 # locale -a writes the codeset as "utf8".
-has_locale() { locale -a 2>/dev/null | grep -qx "${comma_locale%.UTF-8}.utf8"; }
+has_locale() {
+  [[ $need_locale -eq 0 ]] || locale -a 2>/dev/null | grep -qx "${comma_locale%.UTF-8}.utf8"
+}
 [[ ${#missing[@]} -eq 0 ]] && has_locale && exit 0
 
 as_root=()

@@ -19,7 +19,7 @@ std::map<int, std::string> ExpectedNames() {
     names[0x60 + i] = std::string(1, static_cast<char>('0' + i));
   }
   for (int i = 0; i < 26; ++i) names[0x41 + i] = std::string(1, static_cast<char>('A' + i));
-  for (int i = 0; i < 24; ++i) names[0x70 + i] = "F" + std::to_string(i + 1);
+  for (int i = 0; i < 24; ++i) names[0x70 + i] = std::string("F").append(std::to_string(i + 1));
   const std::map<int, std::string> singles = {
       {0x01, "Left Button"},
       {0x02, "Right Button"},
