@@ -114,11 +114,15 @@ echo "K5W-BENCH alone: status $alone_status cs, set $alone_set cs, show $alone_s
 : >"$log"
 end=$(($(now_cs) + duration * 100))
 n=1
+pids=""
 while [ "$n" -le "$programs" ]; do
   program "$n" &
+  pids="$pids $!"
   n=$((n + 1))
 done
-wait
+# Not a plain wait: the simulator runs in the background too.
+# shellcheck disable=SC2086 # one word per program
+wait $pids
 
 awk -v status="$alone_status" -v set="$alone_set" -v show="$alone_show" '
   { runs++; count[$3]++
