@@ -18,7 +18,6 @@ class SimulatedDevices {
   SimulatedDevices(SimulateMode mode, std::filesystem::path statePath);
 
   HidBackend& backend() { return backend_; }
-  const std::filesystem::path& statePath() const { return statePath_; }
 
   // Keeps the devices' state for the next run.
   FileError Save() const;
