@@ -25,7 +25,6 @@ class SimulatedDevices {
   bool Load(DeviceHolder& holder);
 
   HidBackend& backend() { return backend_; }
-  const std::filesystem::path& statePath() const { return statePath_; }
 
   // Why a save of the devices' state failed; no failure when every save worked.
   const FileError& SaveError() const { return shared_.SaveError(); }
