@@ -1,6 +1,7 @@
 #include "devices_command.h"
 
 #include <cstdio>
+#include <nlohmann/json.hpp>
 
 #include "device_name.h"
 #include "device_nodes.h"
