@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
+#include "device_failure.h"
 #include "device_name.h"
 #include "device_nodes.h"
-#include "device_failure.h"
 #include "device_session.h"
 #include "hid_error_text.h"
 #include "output_format.h"

@@ -134,9 +134,10 @@ TEST_F(DevicesCommandTest, ANodeThisUserMayNotOpenCarriesTheUdevHint) {
   EXPECT_EQ(receiverCommand.at("productId"), JsonValue(kReceiverProductId));
   EXPECT_EQ(receiverCommand.at("access"), JsonValue(false));
   EXPECT_EQ(receiverCommand.at("problem"), JsonValue(hint));
-  EXPECT_EQ(receiverCommand.at("collections"),
-            JsonValue::array({JsonValue::object(
-                {{"usagePage", kCommandUsagePage}, {"usage", kCommandUsage}, {"role", "command"}})}));
+  EXPECT_EQ(
+      receiverCommand.at("collections"),
+      JsonValue::array({JsonValue::object(
+          {{"usagePage", kCommandUsagePage}, {"usage", kCommandUsage}, {"role", "command"}})}));
 }
 
 TEST_F(DevicesCommandTest, AnotherOpenErrorIsNamedInWords) {
