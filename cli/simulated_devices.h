@@ -3,7 +3,6 @@
 #include <filesystem>
 #include <memory>
 
-#include "cross_process_lock.h"
 #include "file_lock.h"
 #include "global_options.h"
 #include "shared_sim_state.h"
