@@ -34,4 +34,4 @@ if [[ -z $result ]] || grep -q '^K5W-BENCH FAIL' <<<"$result"; then
   echo "vm-concurrency: no result" >&2
   exit 1
 fi
-sed 's/^K5W-BENCH //' <<<"$result"
+echo "${result//K5W-BENCH /}"
