@@ -3,11 +3,7 @@
 #include <filesystem>
 #include <memory>
 
-<<<<<<< HEAD
-#include "cross_process_lock.h"
 #include "file_error.h"
-=======
->>>>>>> i12
 #include "file_lock.h"
 #include "global_options.h"
 #include "shared_sim_state.h"
