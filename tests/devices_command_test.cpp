@@ -14,6 +14,7 @@
 #include "devices_command.h"
 #include "json_parser.h"
 #include "sim_fixture.h"
+#include "status_text.h"
 
 namespace k5w::cli {
 namespace {
@@ -104,7 +105,7 @@ TEST_F(DevicesCommandTest, ANodeThisUserMayNotOpenCarriesTheUdevHint) {
   model_->FailOpen(Unit::Receiver, hid_error::kAccessDenied);
   const Listing listing = RunDevices();
   EXPECT_EQ(listing.exitCode, kExitOk);
-  const std::string hint = NoPermissionText("sim:receiver/command", kReceiver);
+  const std::string hint = NoAccessText(kReceiver.name, "sim:receiver/command");
   EXPECT_NE(listing.out.find("sim:receiver/command  " + kReceiverHeading +
                              "\n"
                              "  usage page 0xFF01, usage 0x0002: command collection\n"
@@ -214,7 +215,7 @@ TEST_F(DevicesCommandTest, CollectionsOfOneNodeAreListedUnderItAndOnlyOurProduct
                              "  usage page 0xFF02, usage 0x0001: event collection\n"
                              "  usage page 0x0001, usage 0x0002\n"
                              "  access: no. " +
-                             NoPermissionText("/dev/hidraw4", kReceiver) + "\n");
+                             NoAccessText(kReceiver.name, "/dev/hidraw4") + "\n");
   SetHidBackend(backend_);
 }
 
