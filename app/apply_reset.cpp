@@ -49,26 +49,21 @@ void ReopenWiredAfterPairing() {
     g_receiverOpenedWhileWired = 0;
   }
 }
-
-// Sets the re-entry guard for the life of one handler.
-class BusyGuard {
- public:
-  explicit BusyGuard(int& busy) : m_busy(busy) { m_busy = 1; }
-  ~BusyGuard() { m_busy = 0; }
-  BusyGuard(const BusyGuard&) = delete;
-  BusyGuard& operator=(const BusyGuard&) = delete;
-
- private:
-  int& m_busy;
-};
 }  // namespace
 
+// The pages' values are stored and the tab is taken when the button is pressed; the sequence
+// writes what was shown then.
 void CUpdaterDlg::OnApply() {
   if (m_busy) return;
-  const BusyGuard guard(m_busy);
+  m_busy = 1;
   m_advancedPage.StoreToSettings();
   m_basicPage.StoreToSettings();
   m_powerPage.StoreToSettings();
+  const int tab = m_tabs->currentIndex();
+  m_sequences.Start([this, tab] { Apply(tab); }, [this] { m_busy = 0; });
+}
+
+void CUpdaterDlg::Apply(int tab) {
   if (ConnectionState == Connection::NoDevice) DetectConnection();
   const HandlerPauses& pauses = PausesFor(ConnectionState);
   if (ConnectionState == Connection::Wired) ReopenWiredAfterPairing();
@@ -77,7 +72,6 @@ void CUpdaterDlg::OnApply() {
   // A failed link check does not stop the write.
   if (pauses.linkCheck) CheckLink();
   if (ConnectionState == Connection::NoDevice) return;
-  const int tab = m_tabs->currentIndex();
   if (tab < 0 || tab >= static_cast<int>(kTabWrites.size())) return;
   // Only what the mouse confirmed counts as applied; every other edit keeps "APPLY" enabled.
   if (kTabWrites[static_cast<size_t>(tab)](pauses.apply)) RefreshApplyButton();
@@ -85,7 +79,11 @@ void CUpdaterDlg::OnApply() {
 
 void CUpdaterDlg::OnFactoryReset() {
   if (m_busy) return;
-  const BusyGuard guard(m_busy);
+  m_busy = 1;
+  m_sequences.Start([this] { FactoryResetNow(); }, [this] { m_busy = 0; });
+}
+
+void CUpdaterDlg::FactoryResetNow() {
   // The pause is chosen before a missing device is looked for, so a device found now gets the
   // short one.
   const HandlerPauses& pauses = PausesFor(ConnectionState);
@@ -97,11 +95,13 @@ void CUpdaterDlg::OnFactoryReset() {
   if (FactoryReset(pauses.factoryReset) != kStatusSuccess) return;
   SetDefaultSettings(g_settings);
   SetDefaultSettings(g_appliedSettings);
-  m_advancedPage.LoadFromSettings();
-  m_basicPage.LoadFromSettings();
-  m_buttonMappingPage.LoadFromSettings();
-  m_powerPage.LoadFromSettings();
-  EnableApply(false);
+  m_sequences.OnUi([this] {
+    m_advancedPage.LoadFromSettings();
+    m_basicPage.LoadFromSettings();
+    m_buttonMappingPage.LoadFromSettings();
+    m_powerPage.LoadFromSettings();
+    EnableApply(false);
+  });
 }
 
 }  // namespace k5w

@@ -1,5 +1,3 @@
-#include <QMetaObject>
-
 #include "clock.h"
 #include "commands.h"
 #include "connection_probe.h"
@@ -28,8 +26,12 @@ bool IsReceiver(const std::string& name) {
 }
 }  // namespace
 
-// A device announces each of its interfaces; the state tests make only the first one act.
 void CUpdaterDlg::OnDeviceChange(DeviceChange event, const std::string& name) {
+  m_sequences.Start([this, event, name] { ChangeDevice(event, name); }, nullptr);
+}
+
+// A device announces each of its interfaces; the state tests make only the first one act.
+void CUpdaterDlg::ChangeDevice(DeviceChange event, const std::string& name) {
   if (event == DeviceChange::Removal) {
     if (IsWiredMouse(name) && ConnectionState == Connection::Wired) {
       OnWiredLeft();
@@ -127,20 +129,19 @@ void CUpdaterDlg::PostRawInput(const std::string& deviceName) {
   // Runs on the reader's thread. Only the first movement while no device is talked to counts,
   // so while one input waits for the user-interface thread the next ones are not posted.
   if (m_rawInputPending.exchange(true)) return;
-  QMetaObject::invokeMethod(
-      this,
-      [this, deviceName] {
-        m_rawInputPending = false;
-        OnRawInput(deviceName);
-      },
-      Qt::QueuedConnection);
+  m_sequences.PostInTurn([this, deviceName] {
+    m_rawInputPending = false;
+    OnRawInput(deviceName);
+  });
 }
 
 void CUpdaterDlg::OnRawInput(const std::string& deviceName) {
-  if (ConnectionState != Connection::NoDevice || m_rawProbeDone != 0) return;
-  if (!IsReceiver(deviceName)) return;
-  m_rawProbeDone = 1;
-  Reconnect();
+  m_sequences.RunInTurn([this, deviceName] {
+    if (ConnectionState != Connection::NoDevice || m_rawProbeDone != 0) return;
+    if (!IsReceiver(deviceName)) return;
+    m_rawProbeDone = 1;
+    Reconnect();
+  });
 }
 
 }  // namespace k5w

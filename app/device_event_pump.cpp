@@ -1,12 +1,11 @@
 #include "device_event_pump.h"
 
-#include <QMetaObject>
-#include <QObject>
+#include "device_sequences.h"
 
 namespace k5w {
 
-DeviceEventPump::DeviceEventPump(QObject& receiver, Handler handler)
-    : m_receiver(receiver), m_handler(std::move(handler)) {
+DeviceEventPump::DeviceEventPump(DeviceSequences& sequences, Handler handler)
+    : m_sequences(sequences), m_handler(std::move(handler)) {
   SetListenerEventSink([this](const DeviceEvent& event) { Post(event); });
 }
 
@@ -16,10 +15,7 @@ DeviceEventPump::~DeviceEventPump() {
 }
 
 void DeviceEventPump::Post(const DeviceEvent& event) {
-  // Events posted to one receiver are delivered in the order they were posted; a pending event
-  // dies with its receiver.
-  QMetaObject::invokeMethod(
-      &m_receiver, [handler = m_handler, event] { handler(event); }, Qt::QueuedConnection);
+  m_sequences.PostInTurn([handler = m_handler, event] { handler(event); });
 }
 
 }  // namespace k5w

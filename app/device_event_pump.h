@@ -4,18 +4,18 @@
 
 #include "listener.h"
 
-class QObject;
-
 namespace k5w {
 
+class DeviceSequences;
+
 // Carries the listener's events from its thread to the user-interface thread: each event is
-// posted to the receiver's thread and handed to handler there, in the order it was read.
+// handed to handler there in its turn among the window's device work, in the order it was read.
 // While the pump exists it is the listener's event sink.
 class DeviceEventPump {
  public:
   using Handler = std::function<void(const DeviceEvent&)>;
 
-  DeviceEventPump(QObject& receiver, Handler handler);
+  DeviceEventPump(DeviceSequences& sequences, Handler handler);
   ~DeviceEventPump();
   DeviceEventPump(const DeviceEventPump&) = delete;
   DeviceEventPump& operator=(const DeviceEventPump&) = delete;
@@ -23,7 +23,7 @@ class DeviceEventPump {
  private:
   void Post(const DeviceEvent& event);
 
-  QObject& m_receiver;
+  DeviceSequences& m_sequences;
   Handler m_handler;
 };
 

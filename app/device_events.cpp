@@ -50,6 +50,12 @@ using EventHandler = void (CUpdaterDlg::*)(const DeviceEvent&);
 }  // namespace
 
 void CUpdaterDlg::HandleDeviceEvent(const DeviceEvent& event) {
+  m_sequences.RunInTurn([this, event] { DispatchDeviceEvent(event); });
+}
+
+// Runs on the user-interface thread between sequences, so the records and the connection state
+// are its own here.
+void CUpdaterDlg::DispatchDeviceEvent(const DeviceEvent& event) {
   struct CodeHandler {
     uint8_t code;
     EventHandler handle;

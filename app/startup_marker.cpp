@@ -13,10 +13,10 @@ namespace k5w {
 namespace {
 constexpr char kMarkerVariable[] = "K5W_STARTUP_MARKER";
 
-void PrintMarker() {
+void PrintMarker(const char* what) {
   timespec now{};
   clock_gettime(CLOCK_REALTIME, &now);
-  std::printf("k5w-config shown %lld\n",
+  std::printf("k5w-config %s %lld\n", what,
               static_cast<long long>(now.tv_sec) * 1'000'000'000LL + now.tv_nsec);
   std::fflush(stdout);
 }
@@ -32,7 +32,8 @@ class FirstExposure final : public QObject {
       return false;
     }
     watched->removeEventFilter(this);
-    QMetaObject::invokeMethod(watched, &PrintMarker, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        watched, [] { PrintMarker("shown"); }, Qt::QueuedConnection);
     return false;
   }
 };
@@ -42,6 +43,8 @@ void PrintStartupMarkerWhenShown(CUpdaterDlg& window) {
   if (!qEnvironmentVariableIsSet(kMarkerVariable)) return;
   QObject::connect(&window, &CUpdaterDlg::firstShown, &window,
                    [&window] { new FirstExposure(*window.windowHandle()); });
+  QObject::connect(&window, &CUpdaterDlg::firstStatusShown, &window,
+                   [] { PrintMarker("settings shown"); });
 }
 
 }  // namespace k5w

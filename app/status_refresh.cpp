@@ -141,6 +141,10 @@ uint8_t CUpdaterDlg::EndRefreshOnPairingPage(uint8_t status) {
 }
 
 void CUpdaterDlg::Reconnect() {
+  m_sequences.Start([this] { ReconnectNow(); }, nullptr);
+}
+
+void CUpdaterDlg::ReconnectNow() {
   if (ConnectionState != Connection::NoDevice) return;
   if (m_mouseLink == kMouseLinkUnknown) {
     // Asks whichever device is open, which after a lost link is the receiver; the link check and

@@ -67,38 +67,47 @@ void CUpdaterDlg::OnTabSelChange(int index) {
 }
 
 void CUpdaterDlg::EnableAll(bool enable) {
-  m_factoryResetButton->setEnabled(enable);
-  EnableApply(enable);
-  m_advancedPage.EnableControls(enable);
-  m_basicPage.EnableControls(enable);
-  for (int id : kButtonMappingControls) m_buttonMappingPage.Control(id)->setEnabled(enable);
-  for (int id : kPowerControls) m_powerPage.Control(id)->setEnabled(enable);
+  m_sequences.OnUi([&] {
+    m_factoryResetWanted = enable;
+    m_factoryResetButton->setEnabled(enable && !m_showingBusy);
+    EnableApply(enable);
+    m_advancedPage.EnableControls(enable);
+    m_basicPage.EnableControls(enable);
+    for (int id : kButtonMappingControls) m_buttonMappingPage.Control(id)->setEnabled(enable);
+    for (int id : kPowerControls) m_powerPage.Control(id)->setEnabled(enable);
+  });
 }
 
 void CUpdaterDlg::LoadPages() {
-  m_advancedPage.LoadFromSettings();
-  m_basicPage.LoadFromSettings();
-  m_buttonMappingPage.LoadFromSettings();
-  m_powerPage.LoadFromSettings();
-  EnablePairButton(g_receiverPresent == 1);
+  m_sequences.OnUi([this] {
+    m_advancedPage.LoadFromSettings();
+    m_basicPage.LoadFromSettings();
+    m_buttonMappingPage.LoadFromSettings();
+    m_powerPage.LoadFromSettings();
+    EnablePairButton(g_receiverPresent == 1);
+  });
 }
 
 void CUpdaterDlg::ShowPairingPage() {
-  {
-    const QSignalBlocker quiet(m_tabs);
-    m_tabs->setCurrentIndex(kPairingTab);
-  }
-  m_pairingPage.Control(kPairDongleButton)->setFocus();
+  m_sequences.OnUi([this] {
+    {
+      const QSignalBlocker quiet(m_tabs);
+      m_tabs->setCurrentIndex(kPairingTab);
+    }
+    m_pairingPage.Control(kPairDongleButton)->setFocus();
+  });
 }
 
 void CUpdaterDlg::LeavePairingPage() {
-  if (m_tabs->currentIndex() != kPairingTab) return;
-  const QSignalBlocker quiet(m_tabs);
-  m_tabs->setCurrentIndex(kBasicTab);
+  m_sequences.OnUi([this] {
+    if (m_tabs->currentIndex() != kPairingTab) return;
+    const QSignalBlocker quiet(m_tabs);
+    m_tabs->setCurrentIndex(kBasicTab);
+  });
 }
 
 void CUpdaterDlg::EnablePairButton(bool enable) {
-  m_pairingPage.Control(kPairDongleButton)->setEnabled(enable);
+  m_sequences.OnUi([&] { m_pairingPage.Control(kPairDongleButton)->setEnabled(enable); });
 }
 
 }  // namespace k5w

@@ -10,6 +10,9 @@
 #include <QTabWidget>
 #include <QWindow>
 
+#include <initializer_list>
+#include <utility>
+
 #include "close_request_server.h"
 #include "connection_probe.h"
 #include "device_claim.h"
@@ -41,7 +44,7 @@ CUpdaterDlg::CUpdaterDlg(HidNotificationSource& notices)
       m_applyButton(Button(kApplyButton)),
       m_factoryResetButton(Button(kFactoryResetButton)),
       m_notices(notices),
-      m_eventPump(*this, [this](const DeviceEvent& event) { HandleDeviceEvent(event); }) {
+      m_eventPump(m_sequences, [this](const DeviceEvent& event) { HandleDeviceEvent(event); }) {
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                  Qt::WindowCloseButtonHint);
@@ -51,9 +54,13 @@ CUpdaterDlg::CUpdaterDlg(HidNotificationSource& notices)
   // "APPLY"; so the button's handler is in place before any page exists.
   SetApplyButtonHandler([this](bool enable) { EnableApply(enable); });
   SetDeviceHeldHandler([this](const DeviceHolder& holder) { ShowDeviceHeld(holder); });
+  m_pairingPage.SetSequenceHost(m_sequences);
+  connect(&m_sequences, &DeviceSequences::sequencesBusy, this, &CUpdaterDlg::ShowBusy);
 }
 
 CUpdaterDlg::~CUpdaterDlg() {
+  // The sequence under way may still show its steps; nothing after it runs.
+  m_sequences.Finish();
   // No raw input may be posted to a window that is going away.
   m_rawReader.reset();
   SetApplyButtonHandler(nullptr);
@@ -88,10 +95,14 @@ void CUpdaterDlg::OnInitDialog() {
   SetUpTabs();
   SetDefaultSettings(g_settings);
   SetDefaultSettings(g_appliedSettings);
-  DetectConnection();
-  StartListener();
-  ShowFirstStatus();
-  EnableApply(false);
+  m_sequences.Start(
+      [this] {
+        DetectConnection();
+        StartListener();
+        ShowFirstStatus();
+        EnableApply(false);
+      },
+      [this] { emit firstStatusShown(); });
 }
 
 bool CUpdaterDlg::RefuseBesideFirmwareUpdater() {
@@ -151,25 +162,20 @@ void CUpdaterDlg::ShowNoAccessOnce(uint16_t productId) {
   m_noAccessShown = true;
   const QString text =
       QString::fromStdString(NoAccessText(productId == kWiredProductId ? "mouse" : "receiver", {}));
-  // Queued: a modal box inside a detection would let further device notices run in the middle
-  // of it.
-  QMetaObject::invokeMethod(
-      this, [this, text] { ShowMessageBox(this, text); }, Qt::QueuedConnection);
+  // In its turn: a modal box inside a detection would let further device notices run in the
+  // middle of it.
+  m_sequences.PostInTurn([this, text] { ShowMessageBox(this, text); });
 }
 
 void CUpdaterDlg::ShowDeviceHeld(const DeviceHolder& holder) {
-  if (m_heldMessagePending) return;
-  m_heldMessagePending = true;
+  if (m_heldMessagePending.exchange(true)) return;
   const QString text =
       QString::fromStdString(AnotherProgramText(holder) + ". Try again when it has finished.");
-  // Queued, as the no-access message; failures while the box is open add no second one.
-  QMetaObject::invokeMethod(
-      this,
-      [this, text] {
-        ShowMessageBox(this, text);
-        m_heldMessagePending = false;
-      },
-      Qt::QueuedConnection);
+  // In its turn, as the no-access message; failures while the box is open add no second one.
+  m_sequences.PostInTurn([this, text] {
+    ShowMessageBox(this, text);
+    m_heldMessagePending = false;
+  });
 }
 
 void CUpdaterDlg::PostQuitMessage() {
@@ -177,7 +183,13 @@ void CUpdaterDlg::PostQuitMessage() {
       this, [this] { EndModal(0); }, Qt::QueuedConnection);
 }
 
+// A sequence under way ends first, so that no group is left half-written; nothing after it runs.
 void CUpdaterDlg::EndModal(int result) {
+  if (m_showingBusy) {
+    m_pendingEnd = result;
+    m_sequences.DropWaiting();
+    return;
+  }
   hide();
   if (m_modalLoop != nullptr) m_modalLoop->exit(result);
 }
@@ -207,7 +219,12 @@ bool CUpdaterDlg::PreTranslateKey(QKeyEvent& event) {
 
 void CUpdaterDlg::closeEvent(QCloseEvent* event) {
   OnCancel();
-  event->accept();
+  // Ended later, when the running sequence has.
+  if (m_pendingEnd) {
+    event->ignore();
+  } else {
+    event->accept();
+  }
 }
 
 void CUpdaterDlg::showEvent(QShowEvent* event) {
@@ -218,11 +235,26 @@ void CUpdaterDlg::showEvent(QShowEvent* event) {
 }
 
 void CUpdaterDlg::SetLabel(int id, const QString& text) {
-  Label(id)->setText(text);
+  m_sequences.OnUi([&] { Label(id)->setText(text); });
 }
 
 void CUpdaterDlg::EnableApply(bool enable) {
-  m_applyButton->setEnabled(enable);
+  m_sequences.OnUi([&] {
+    m_applyWanted = enable;
+    m_applyButton->setEnabled(enable && !m_showingBusy);
+  });
+}
+
+// The pages are disabled as a whole, so that each control gets back its own state afterwards.
+void CUpdaterDlg::ShowBusy(bool busy) {
+  m_showingBusy = busy;
+  for (CDialog* page : std::initializer_list<CDialog*>{
+           &m_basicPage, &m_advancedPage, &m_buttonMappingPage, &m_powerPage, &m_pairingPage}) {
+    page->setEnabled(!busy);
+  }
+  m_applyButton->setEnabled(m_applyWanted && !busy);
+  m_factoryResetButton->setEnabled(m_factoryResetWanted && !busy);
+  if (!busy && m_pendingEnd) EndModal(*std::exchange(m_pendingEnd, std::nullopt));
 }
 
 }  // namespace k5w

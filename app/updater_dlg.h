@@ -3,7 +3,9 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <thread>
 
 #include "advanced_settings_page.h"
 #include "basic_settings_page.h"
@@ -11,6 +13,7 @@
 #include "connection.h"
 #include "cross_process_lock.h"
 #include "device_event_pump.h"
+#include "device_sequences.h"
 #include "dialog.h"
 #include "hid_notification_source.h"
 #include "hotplug_monitor.h"
@@ -60,7 +63,9 @@ inline constexpr char kWindowTitle[] = "Vantor K5w 4k Configuration Tool";
 
 // The tool's only top-level window: the info area, the five pages in the tab control, "Factory
 // Reset" and "APPLY". It follows the devices coming and going, reads the mouse and writes to it,
-// and acts on the listener's reports. Everything here runs on the user-interface thread.
+// and acts on the listener's reports. Its exchanges with the device run as sequences on the
+// device thread (DeviceSequences, which says who owns what when); everything else, and every
+// step a sequence shows, runs on the user-interface thread.
 class CUpdaterDlg : public CDialog {
   Q_OBJECT
 
@@ -69,11 +74,15 @@ class CUpdaterDlg : public CDialog {
   explicit CUpdaterDlg(HidNotificationSource& notices);
   ~CUpdaterDlg() override;
 
-  // Initialises the window (everything up to the first status display), shows it unless
-  // start-up was refused, and runs until the window closes; returns the end's result.
+  // Initialises the window, shows it unless start-up was refused, and runs until the window
+  // closes; returns the end's result. The first status display fills the shown window in.
   int DoModal();
-  // The initialisation alone, for tests and for DoModal.
+  // The initialisation alone, for tests and for DoModal; it starts the first status display.
   void Initialize();
+
+  // A device sequence runs, or work waits its turn.
+  bool Busy() const { return m_sequences.Busy(); }
+  std::thread::id DeviceThreadId() const { return m_sequences.DeviceThreadId(); }
 
   // Tab host.
   void EnableAll(bool enable);
@@ -81,18 +90,17 @@ class CUpdaterDlg : public CDialog {
   void ShowPairingPage();
   void LeavePairingPage();
 
-  // Connection detection and status refresh.
-  uint8_t RefreshStatus(Connection state);
+  // Connection detection and status refresh; each starts its sequence.
   void Reconnect();
   void OnDeviceChange(DeviceChange event, const std::string& name);
   // Raw input from a mouse, named by the interface it came from.
   void OnRawInput(const std::string& deviceName);
 
-  // Apply and factory reset.
+  // Apply and factory reset; each starts its sequence.
   void OnApply();
   void OnFactoryReset();
 
-  // One report of the device event listener, on the user-interface thread.
+  // One report of the device event listener, handled in its turn on the user-interface thread.
   void HandleDeviceEvent(const DeviceEvent& event);
 
   // A device of ours is plugged in but this user may not open it: says so, the first time in
@@ -115,6 +123,9 @@ class CUpdaterDlg : public CDialog {
  signals:
   // The window has been shown for the first time.
   void firstShown();
+  // The first status display has ended: the window shows what the device holds, or that there
+  // is none.
+  void firstStatusShown();
 
  protected:
   void OnInitDialog() override;
@@ -135,6 +146,7 @@ class CUpdaterDlg : public CDialog {
   void ShowFirstStatus();
   void PostQuitMessage();
   void EndModal(int result);
+  void ShowBusy(bool busy);
 
   // Tab host.
   void SetUpTabs();
@@ -142,7 +154,10 @@ class CUpdaterDlg : public CDialog {
   bool TabChangeAllowed() const;
   void EnablePairButton(bool enable);
 
-  // Connection detection.
+  // Connection detection: the sequences.
+  uint8_t RefreshStatus(Connection state);
+  void ReconnectNow();
+  void ChangeDevice(DeviceChange event, const std::string& name);
   uint8_t RefreshWired();
   uint8_t RefreshWireless();
   uint8_t ReadSettings(uint16_t delay);
@@ -156,7 +171,12 @@ class CUpdaterDlg : public CDialog {
   void OnReceiverArrived();
   void PostRawInput(const std::string& deviceName);
 
+  // Apply and factory reset: the sequences.
+  void Apply(int tab);
+  void FactoryResetNow();
+
   // Device events.
+  void DispatchDeviceEvent(const DeviceEvent& event);
   void OnPollingRateReport(const DeviceEvent& event);
   void OnIdentityReport(const DeviceEvent& event);
   void OnLinkReport(const DeviceEvent& event);
@@ -176,18 +196,28 @@ class CUpdaterDlg : public CDialog {
   QPushButton* m_applyButton;
   QPushButton* m_factoryResetButton;
 
-  int m_busy = 0;
-  uint8_t m_mouseLink = kMouseLinkUnknown;
+  // The device thread writes it; the tab veto reads it at any time.
+  std::atomic<uint8_t> m_mouseLink = kMouseLinkUnknown;
   uint8_t m_rawProbeDone = 0;
   bool m_refused = false;
   bool m_shownBefore = false;
   bool m_noAccessShown = false;
-  bool m_heldMessagePending = false;
+  std::atomic<bool> m_heldMessagePending = false;
+  // Apply and Factory Reset are turned away while one of them runs or waits.
+  int m_busy = 0;
+  // What the device state asks of "APPLY" and "Factory Reset"; while a sequence runs both are
+  // disabled whatever it asks.
+  bool m_applyWanted = false;
+  bool m_factoryResetWanted = false;
+  bool m_showingBusy = false;
+  // The result the window ends with once the running sequence has ended.
+  std::optional<int> m_pendingEnd;
 
   HidNotificationSource& m_notices;
   // Set while one raw input waits for the user-interface thread; later ones are not posted.
   std::atomic<bool> m_rawInputPending{false};
   std::unique_ptr<RawMouseReader> m_rawReader;
+  DeviceSequences m_sequences;
   DeviceEventPump m_eventPump;
   QEventLoop* m_modalLoop = nullptr;
 };

@@ -149,6 +149,7 @@ int main(int argc, char** argv) {
   auto window = std::make_unique<CUpdaterDlg>(devices.notices);
   window->Initialize();
   window->show();
+  while (window->Busy()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
   bool ok = ConnectionState == Connection::Wireless;
   if (!ok) std::printf("the window did not connect through the receiver\n");
   const QLabel& battery = *window->Label(kBatteryLabel);

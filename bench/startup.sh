@@ -1,19 +1,21 @@
 #!/usr/bin/env bash
-# Start-up and idle cost of the window with the simulated wired mouse, on a virtual X server.
+# Start-up and idle cost of the window with the simulated mouse, on its cable and through the
+# receiver, on a virtual X server.
 #
 #   bench/startup.sh [path/to/k5w-config] [runs]
 #
-# Start-up: the time from starting the process to the window first shown and painted (the
-# program prints a marker then while K5W_STARTUP_MARKER is set), divided by the pauses the
-# connection detection must wait on that path: 150 + 300 + 110 ms for the wired mouse's
-# identity, battery and configuration reads. Idle: the processor time of the running window
-# over 10 s with the mouse connected, in percent of one core.
+# For each connection: the time from starting the process to the window first shown and painted,
+# and to the settings shown (the program prints a marker at each while K5W_STARTUP_MARKER is
+# set); the latter divided by the pauses the connection detection must wait on that path. On the
+# cable: 150 + 300 + 110 ms for the mouse's identity, battery and configuration reads. Through
+# the receiver: four link checks of 300 ms and the reads' 150 + 350 + 350 + 400 ms. Idle: the
+# processor time of the running window over 10 s with the mouse on its cable, in percent of one
+# core.
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 program=${1:-$root/build/app/k5w-config}
 runs=${2:-5}
-mandated_ms=560
 idle_seconds=10
 
 if [[ ! -x $program ]]; then
@@ -24,31 +26,39 @@ if [[ -z ${K5W_BENCH_INSIDE_X:-} ]]; then
   exec env K5W_BENCH_INSIDE_X=1 xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$program" "$runs"
 fi
 
-# A runtime directory of its own, so that no running copy of the tool refuses the benchmark's.
-runtime_dir=$(mktemp -d)
-export XDG_RUNTIME_DIR=$runtime_dir
-out=$(mktemp)
-trap 'rm -rf "$runtime_dir" "$out"' EXIT
+# A runtime directory of its own, so that no running copy of the tool refuses the benchmark's and
+# the simulated devices' state is the benchmark's own.
+scratch=$(mktemp -d)
+export XDG_RUNTIME_DIR=$scratch/run
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+out=$scratch/out
+trap 'rm -rf "$scratch"' EXIT
 
-# Starts the window, waits for its marker and prints "<pid> <ms from start to shown>".
-start_window() {
-  : >"$out"
-  local started
-  started=$(date +%s%N)
-  K5W_STARTUP_MARKER=1 "$program" --simulate=wired >"$out" 2>/dev/null &
-  local pid=$!
+# The real-time stamp of a marker in the output, waiting up to 10 s for it.
+marker_time() {
   local line=""
   for _ in $(seq 1 400); do
-    line=$(grep -m1 '^k5w-config shown ' "$out" || true)
+    line=$(grep -m1 "^k5w-config $1 " "$out" || true)
     [[ -n $line ]] && break
     sleep 0.025
   done
-  if [[ -z $line ]]; then
+  [[ -n $line ]] || return 1
+  echo "${line##* }"
+}
+
+# Starts the window on the given connection and prints "<pid> <ms to shown> <ms to settings>".
+start_window() {
+  : >"$out"
+  local started shown settings
+  started=$(date +%s%N)
+  K5W_STARTUP_MARKER=1 "$program" --simulate="$1" >"$out" 2>/dev/null &
+  local pid=$!
+  if ! shown=$(marker_time shown) || ! settings=$(marker_time "settings shown"); then
     echo "startup: no start-up marker from $program" >&2
     kill "$pid"
     exit 1
   fi
-  echo "$pid $(((${line##* } - started) / 1000000))"
+  echo "$pid $(((shown - started) / 1000000)) $(((settings - started) / 1000000))"
 }
 
 # The window was started in a subshell, so it is no child to wait for: its end is polled, so
@@ -58,27 +68,37 @@ stop_window() {
   while kill -0 "$1" 2>/dev/null; do sleep 0.01; done
 }
 
+median() {
+  printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'
+}
+
+measure() {
+  local connection=$1 mandated_ms=$2 pid shown settings
+  local shown_times=() settings_times=()
+  for _ in $(seq 1 "$runs"); do
+    read -r pid shown settings < <(start_window "$connection")
+    stop_window "$pid"
+    shown_times+=("$shown")
+    settings_times+=("$settings")
+  done
+  echo "$connection: start to window shown (ms): ${shown_times[*]}; median $(median "${shown_times[@]}")"
+  echo "$connection: start to settings shown (ms): ${settings_times[*]}"
+  awk -v m="$(median "${settings_times[@]}")" -v p="$mandated_ms" -v c="$connection" \
+    'BEGIN { printf "%s: median %d ms / mandated pauses %d ms = %.3f\n", c, m, p, m / p }'
+}
+
 # The first start fills the font and shader caches; it is not counted.
-read -r pid _ < <(start_window)
+read -r pid _ < <(start_window wired)
 stop_window "$pid"
 
-times=()
-for _ in $(seq 1 "$runs"); do
-  read -r pid ms < <(start_window)
-  stop_window "$pid"
-  times+=("$ms")
-done
-sorted=$(printf '%s\n' "${times[@]}" | sort -n)
-median=$(echo "$sorted" | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }')
-echo "start-up to window shown (ms): ${times[*]}"
-awk -v m="$median" -v p="$mandated_ms" \
-  'BEGIN { printf "median %d ms / mandated pauses %d ms = %.3f\n", m, p, m / p }'
+measure wired 560
+measure wireless 2450
 
 # Idle: utime + stime (fields 14 and 15 of /proc/<pid>/stat, in clock ticks) over the period.
 cpu_ticks() {
   awk '{ sub(/.*\) /, ""); print $12 + $13 }' "/proc/$1/stat"
 }
-read -r pid _ < <(start_window)
+read -r pid _ < <(start_window wired)
 sleep 1
 before=$(cpu_ticks "$pid")
 sleep "$idle_seconds"

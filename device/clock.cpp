@@ -29,12 +29,16 @@ void VirtualClock::Advance(Millis duration) {
 }
 
 std::vector<Millis> VirtualClock::Sleeps() const {
+  return Sleeps(std::this_thread::get_id());
+}
+
+std::vector<Millis> VirtualClock::Sleeps(std::thread::id thread) const {
   std::lock_guard lock(mutex_);
-  std::vector<Millis> mine;
-  for (const auto& [thread, duration] : sleeps_) {
-    if (thread == std::this_thread::get_id()) mine.push_back(duration);
+  std::vector<Millis> its;
+  for (const auto& [sleeper, duration] : sleeps_) {
+    if (sleeper == thread) its.push_back(duration);
   }
-  return mine;
+  return its;
 }
 
 void VirtualClock::ClearSleeps() {

@@ -32,6 +32,7 @@ class VirtualClock final : public Clock {
   Millis Now() const override;
   void Advance(Millis duration);
   std::vector<Millis> Sleeps() const;  // the calling thread's sleeps, in order
+  std::vector<Millis> Sleeps(std::thread::id thread) const;
   void ClearSleeps();
 
  private:

@@ -61,17 +61,27 @@ bool CPair::PreTranslateKey(QKeyEvent& event) {
 void CPair::OnPairDongle() {
   if (m_busy) return;
   m_busy = 1;
-  const bool found = OpenDevice(kVendorId, kReceiverProductId);
-  // Commands now go to the receiver; Apply and Factory Reset look for the wired mouse again.
-  if (found && ConnectionState == Connection::Wired) g_receiverOpenedWhileWired = 1;
-  // Whether the receiver took the command shows in the mouse pairing, not in its status.
-  if (found) static_cast<void>(CheckLinkThen(PairDongle));
-  m_busy = 0;
-  ShowMessageBox(this, kPairingInstruction);
+  m_host->Start(
+      [] {
+        const bool found = OpenDevice(kVendorId, kReceiverProductId);
+        // Commands now go to the receiver; Apply and Factory Reset look for the wired mouse
+        // again.
+        if (found && ConnectionState == Connection::Wired) g_receiverOpenedWhileWired = 1;
+        // Whether the receiver took the command shows in the mouse pairing, not in its status.
+        if (found) static_cast<void>(CheckLinkThen(PairDongle));
+      },
+      [this] {
+        m_busy = 0;
+        ShowMessageBox(this, kPairingInstruction);
+      });
+}
+
+void CPair::OnPairDefault() {
+  m_host->Start(PairDefaultNow, nullptr);
 }
 
 // Opening the receiver closes whatever device was open.
-void CPair::OnPairDefault() {
+void CPair::PairDefaultNow() {
   if (!OpenDevice(kVendorId, kReceiverProductId)) return;
   // The link check and the retry it guards go together.
   const DeviceClaim claim;
@@ -90,13 +100,16 @@ void CPair::OnPairDefault() {
 void CPair::OnGetPairData() {
   if (m_busy) return;
   m_busy = 1;
+  m_host->Start(GetPairDataNow, [this] { m_busy = 0; });
+}
+
+void CPair::GetPairDataNow() {
   PairData unused{};
   if (ConnectionState == Connection::Wired) {
     if (OpenDevice(kVendorId, kWiredProductId)) static_cast<void>(GetPairData(unused));
   } else if (OpenDevice(kVendorId, kReceiverProductId)) {
     static_cast<void>(CheckLinkThen([&unused] { return GetPairData(unused); }));
   }
-  m_busy = 0;
 }
 
 }  // namespace k5w

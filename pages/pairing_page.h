@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dialog.h"
+#include "sequence_host.h"
 
 namespace k5w {
 
@@ -12,6 +13,8 @@ class CPair : public CDialog {
 
  public:
   CPair();
+  // Where the handlers' exchanges with the device run; set before the page takes clicks.
+  void SetSequenceHost(SequenceHost& host) { m_host = &host; }
 
  protected:
   void OnClicked(int id) override;
@@ -21,9 +24,12 @@ class CPair : public CDialog {
   void OnPairDongle();
   void OnPairDefault();
   void OnGetPairData();
+  static void PairDefaultNow();
+  static void GetPairDataNow();
 
   // Set while a handler that talks to the device runs, so that it is not entered twice.
   int m_busy = 0;
+  SequenceHost* m_host = nullptr;
 };
 
 }  // namespace k5w

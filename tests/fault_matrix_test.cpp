@@ -399,6 +399,7 @@ class FaultMatrixTest : public test::MainWindowFixture,
     ClearRecords();
     arm();
     Window().OnApply();
+    Settle();
   }
 
   // Back to nothing plugged and no window, as at the start of the test.

@@ -57,6 +57,7 @@ TEST_P(ApplyPerTabTest, SendsTheGroupOfTheCurrentTabWithThePauseOfTheConnection)
   Tabs()->setCurrentIndex(GetParam().tab);
 
   Window().OnApply();
+  Settle();
 
   EXPECT_EQ(Commands(), GetParam().commands);
   EXPECT_EQ(Pauses(), GetParam().pauses);
@@ -109,6 +110,7 @@ TEST_F(MainWindowApplyTest, ApplyWhileNoDeviceFindsAReceiverPluggedSinceAndWrite
   model_->Plug(kReceiver, true);
 
   Window().OnApply();
+  Settle();
 
   EXPECT_EQ(ConnectionState, Connection::Wireless);
   EXPECT_EQ(Commands(), (std::vector<SentCommand>{{kReceiver, cmd::kLinkCheck},
@@ -123,12 +125,14 @@ TEST_F(MainWindowApplyTest, OnlyTheGroupTheMouseConfirmedCountsAsApplied) {
   ASSERT_TRUE(Enabled(kApplyButton));
 
   Window().OnApply();  // on the Basic tab
+  Settle();
   EXPECT_EQ(g_appliedSettings.preserved07, 0x5A);
   EXPECT_NE(g_appliedSettings.buttons[kSlotHidden].param1, 0x1234);
   EXPECT_TRUE(Enabled(kApplyButton));
 
   Tabs()->setCurrentIndex(kButtonMappingTab);
   Window().OnApply();
+  Settle();
   EXPECT_EQ(g_appliedSettings, g_settings);
   EXPECT_FALSE(Enabled(kApplyButton));
 }
@@ -140,11 +144,13 @@ TEST_F(MainWindowApplyTest, EditsThatDidNotReachTheMouseKeepApplyEnabled) {
 
   model_->OverrideStatus(cmd::kWriteSensorSettings, 0x04, 1);
   Window().OnApply();
+  Settle();
   EXPECT_EQ(g_appliedSettings, before);
   EXPECT_TRUE(Enabled(kApplyButton));
 
   Tabs()->setCurrentIndex(kPairingTab);
   Window().OnApply();
+  Settle();
   EXPECT_EQ(g_appliedSettings, before);
 }
 
@@ -165,12 +171,14 @@ TEST_F(MainWindowApplyTest, ARefusedChunkOfTheButtonMapStaysUnapplied) {
 
   model_->OverrideStatus(cmd::kWriteButtonMap, 0x04, 1);  // chunk 1 refused
   Window().OnApply();
+  Settle();
   EXPECT_EQ(g_appliedSettings.buttons[kSlotMiddle], before.buttons[kSlotMiddle]);
   EXPECT_EQ(g_appliedSettings.buttons[kSlotWheelUp].param1, 0x2222);
   EXPECT_EQ(held().buttons, g_appliedSettings.buttons);
   EXPECT_TRUE(Enabled(kApplyButton));
 
   Window().OnApply();
+  Settle();
   EXPECT_EQ(g_appliedSettings, g_settings);
   EXPECT_EQ(held().buttons, g_settings.buttons);
   EXPECT_FALSE(Enabled(kApplyButton));
@@ -212,6 +220,7 @@ TEST_P(CableApplyTest, KeepsTheStoredWirelessRateAndDarkensApply) {
   QTest::mouseClick(page->CheckBox(c.control), Qt::LeftButton);
   ASSERT_TRUE(Enabled(kApplyButton));
   Window().OnApply();
+  Settle();
 
   EXPECT_FALSE(Enabled(kApplyButton));
   EXPECT_EQ(g_settings.pollingRate, kStoredRate);
@@ -236,6 +245,7 @@ TEST_F(MainWindowApplyTest, ApplyWithoutAnyDeviceSendsNothingAndAppliesNothing) 
   const SettingsRecord before = g_appliedSettings;
 
   Window().OnApply();
+  Settle();
 
   EXPECT_TRUE(Commands().empty());
   EXPECT_EQ(g_appliedSettings, before);
@@ -248,6 +258,7 @@ TEST_F(MainWindowApplyTest, AfterPairingBesideTheCableTheWiredMouseIsFoundAgainF
   g_receiverOpenedWhileWired = 1;
 
   Window().OnApply();
+  Settle();
 
   EXPECT_EQ(Commands(), (std::vector<SentCommand>{{kWired, cmd::kWriteSensorSettings}}));
   EXPECT_EQ(g_receiverOpenedWhileWired, 0);
@@ -256,6 +267,7 @@ TEST_F(MainWindowApplyTest, AfterPairingBesideTheCableTheWiredMouseIsFoundAgainF
   g_receiverOpenedWhileWired = 1;
   ClearRecords();
   Window().OnFactoryReset();
+  Settle();
   EXPECT_EQ(Commands(), (std::vector<SentCommand>{{kWired, cmd::kFactoryReset}}));
   EXPECT_EQ(g_receiverOpenedWhileWired, 0);
 }
@@ -275,6 +287,7 @@ TEST_P(FactoryResetTest, ResetsWithThePauseOfTheConnectionAndLoadsTheDefaults) {
   EditSensorGroup();
 
   Window().OnFactoryReset();
+  Settle();
 
   EXPECT_EQ(Commands(), GetParam().commands);
   EXPECT_EQ(Pauses(), GetParam().pauses);
@@ -299,6 +312,7 @@ TEST_F(MainWindowApplyTest, FactoryResetWhileNoDeviceKeepsTheShortPauseForADevic
   model_->Plug(kWired, true);
 
   Window().OnFactoryReset();
+  Settle();
 
   EXPECT_EQ(Commands(), (std::vector<SentCommand>{{kWired, cmd::kFactoryReset}}));
   EXPECT_EQ(Pauses(), std::vector<int>{200});
@@ -311,6 +325,7 @@ TEST_F(MainWindowApplyTest, FailedFactoryResetLeavesRecordsAndPagesAlone) {
 
   model_->OverrideStatus(cmd::kFactoryReset, 0x04, 1);
   Window().OnFactoryReset();
+  Settle();
 
   EXPECT_EQ(g_settings, settings);
   EXPECT_TRUE(Enabled(kApplyButton));

@@ -67,6 +67,7 @@ TEST_F(MainWindowConnectionTest, BothDevicesAtStartUpTalkToTheCableAndShowTheRec
   // The wired mouse is the open device again.
   ClearRecords();
   Window().OnApply();
+  Settle();
   EXPECT_EQ(Commands(), (std::vector<SentCommand>{{kWired, cmd::kWriteSensorSettings}}));
 }
 
@@ -299,6 +300,7 @@ TEST_F(MainWindowConnectionTest, CableArrivingDuringAWirelessConnectionTakesOver
   EXPECT_EQ(Pauses(), (std::vector<int>{1100, 150, 300, 110, 300, 150}));
   ClearRecords();
   Window().OnApply();
+  Settle();
   EXPECT_EQ(Commands(), (std::vector<SentCommand>{{kWired, cmd::kWriteSensorSettings}}));
 }
 
@@ -363,6 +365,7 @@ TEST_F(MainWindowConnectionTest, ReceiverArrivingBesideTheCableShowsItsVersionWi
   // Then the cable is the open device again.
   ClearRecords();
   Window().OnApply();
+  Settle();
   EXPECT_EQ(Commands(), (std::vector<SentCommand>{{kWired, cmd::kWriteSensorSettings}}));
 }
 
@@ -415,12 +418,14 @@ TEST_F(MainWindowConnectionTest, NoticesCountOnlyForTheBusVendorAndProductOfTheH
            "/sys/devices/x/0003:" + ids + ".0002/0003:FFFF:0009.0003/hidraw/hidraw0",
        }) {
     Window().OnDeviceChange(DeviceChange::Arrival, name);
+    Settle();
     EXPECT_EQ(ConnectionState, Connection::NoDevice) << name;
   }
   EXPECT_TRUE(Commands().empty());
 
   Window().OnDeviceChange(DeviceChange::Arrival,
                           "/sys/devices/x/0003:" + ids + ".0002/hidraw/hidraw0");
+  Settle();
   EXPECT_EQ(ConnectionState, Connection::Wired);
   EXPECT_EQ(Text(kConnectionLabel), "Wired");
 }

@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
-#include <QObject>
 
 #include <atomic>
 
 #include "commands.h"
 #include "device_event_pump.h"
 #include "device_ids.h"
+#include "device_sequences.h"
 #include "main_window_fixture.h"
 #include "qt_print.h"
 #include "settings_record.h"
@@ -211,9 +211,9 @@ TEST_F(MainWindowDeviceEventsTest, WithoutADeviceNoListenerIsStarted) {
 // in the order it was read.
 TEST_F(MainWindowDeviceEventsTest, ABurstOfReportsArrivesCompleteAndInOrder) {
   PlugWired();
-  QObject receiver;
+  DeviceSequences sequences;
   std::vector<uint16_t> handled;
-  DeviceEventPump pump(receiver,
+  DeviceEventPump pump(sequences,
                        [&handled](const DeviceEvent& event) { handled.push_back(event.Value()); });
   ConnectionState = Connection::Wired;
   ASSERT_EQ(StartListener(), kListenerStarted);

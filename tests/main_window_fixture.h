@@ -102,6 +102,14 @@ class OpenDeviceCounter final : public HidBackend {
   std::shared_ptr<std::atomic<int>> open_ = std::make_shared<std::atomic<int>>(0);
 };
 
+// Handles the window's events until its device sequences, and the work waiting behind them,
+// have ended.
+inline void SettleWindow(CUpdaterDlg& window) {
+  constexpr int kLimitMs = 10000;
+  EXPECT_TRUE(QTest::qWaitFor([&window] { return !window.Busy(); }, kLimitMs))
+      << "a device sequence did not end";
+}
+
 // The main window over the simulated devices on the virtual clock. The devices are listed under
 // sysfs-like names, so that notices and raw input are recognised as a real device's are; message
 // boxes are recorded instead of shown.
@@ -121,13 +129,16 @@ class MainWindowFixture : public SimFixture {
     EXPECT_EQ(counter_.OpenDevices(), 0) << "a reading thread did not end";
   }
 
-  // Creates the window and runs its initialisation, the first status display included.
+  // Creates the window and runs its initialisation; returns once the first status display has
+  // ended.
   CUpdaterDlg& Start() { return Start(notices_); }
   CUpdaterDlg& Start(HidNotificationSource& notices) {
     window_ = std::make_unique<CUpdaterDlg>(notices);
     window_->Initialize();
+    Settle();
     return *window_;
   }
+  void Settle() { SettleWindow(*window_); }
   CUpdaterDlg& Window() { return *window_; }
 
   // Plugs a unit in or out and hands the window the notices the device makes, one per
@@ -151,6 +162,7 @@ class MainWindowFixture : public SimFixture {
   }
   void Notify(DeviceChange kind, const std::vector<std::string>& names) {
     for (const std::string& name : names) window_->OnDeviceChange(kind, name);
+    Settle();
   }
 
   // Handles the window's events until the condition holds, for work handed over by another
@@ -160,13 +172,21 @@ class MainWindowFixture : public SimFixture {
     return QTest::qWaitFor(condition, kLimitMs);
   }
 
-  QString Text(int id) { return window_->Label(id)->text(); }
-  bool Enabled(int id) { return window_->Control(id)->isEnabled(); }
+  // What the window shows once its sequences have ended.
+  QString Text(int id) {
+    Settle();
+    return window_->Label(id)->text();
+  }
+  bool Enabled(int id) {
+    Settle();
+    return window_->Control(id)->isEnabled();
+  }
   QPushButton* PairDongle() { return window_->PairingPage().Button(1025); }
   QTabWidget* Tabs() { return window_->Tab(kTabControl); }
 
   // The commands the devices received since the log was last cleared, in order.
   std::vector<SentCommand> Commands() {
+    Settle();
     std::vector<SentCommand> sent;
     for (const sim::TransferRecord& record : model_->Log()) {
       if (record.op == sim::TransferOp::SetFeature && record.error == hid_error::kOk) {
@@ -180,10 +200,13 @@ class MainWindowFixture : public SimFixture {
     model_->ClearLog();
     clock_.ClearSleeps();
   }
-  // The pauses of this thread, in ms.
+  // The pauses of the window's device sequences, in ms.
   std::vector<int> Pauses() {
+    Settle();
     std::vector<int> pauses;
-    for (Millis pause : clock_.Sleeps()) pauses.push_back(static_cast<int>(pause.count()));
+    for (Millis pause : clock_.Sleeps(window_->DeviceThreadId())) {
+      pauses.push_back(static_cast<int>(pause.count()));
+    }
     return pauses;
   }
 

@@ -51,6 +51,7 @@ class ReconnectEditsTest : public test::MainWindowFixture {
     Window().HandleDeviceEvent(Event(event_code::kLink, 0xF0));
     ASSERT_EQ(ConnectionState, Connection::NoDevice);
     Window().HandleDeviceEvent(Event(event_code::kBattery, 50));
+    Settle();
   }
   void PlugCable() { Plug(Unit::WiredMouse); }
   void PullCable() { Unplug(Unit::WiredMouse); }
@@ -136,6 +137,7 @@ TEST_P(UnappliedEditsTest, StayOnTopOfWhatIsReadAndApplyStaysLit) {
 
   Tabs()->setCurrentIndex(kBasicTab);
   window.OnApply();
+  Settle();
   EXPECT_EQ(Held().cpiLevels[0].cpiX, 8000);
   EXPECT_EQ(Held().cpiLevels[3].cpiX, 6400);
 }
@@ -234,6 +236,7 @@ TEST_P(PopUpResultTest, GoesToTheRowItWasOpenedFromAfterTheMouseCameBack) {
   EXPECT_TRUE(Enabled(kApplyButton));
 
   Window().OnApply();
+  Settle();
   EXPECT_EQ(Held(), g_settings);
   EXPECT_FALSE(Enabled(kApplyButton));
 }

@@ -73,8 +73,10 @@ class MainWindowSharedSimulationTest : public ::testing::Test {
     SetHidBackend(simulation_->Backend());
     window_ = std::make_unique<CUpdaterDlg>(simulation_->Notices());
     window_->Initialize();
+    Settle();
     return *window_;
   }
+  void Settle() { test::SettleWindow(*window_); }
 
   // Closes the window and ends this program's part of the simulation. Unplugging ends the
   // threads that read the devices; the next start plugs them in again as its mode asks.
@@ -122,6 +124,7 @@ TEST_F(MainWindowSharedSimulationTest, AValueAppliedInTheWindowStaysOverARestart
   Start(SimulatedPlugging::kWired);
   Cpi1X().setText("1200");
   window_->OnApply();
+  Settle();
   ASSERT_EQ(SavedCpi1X(), 1200);
   Close();
 
@@ -141,6 +144,7 @@ TEST_F(MainWindowSharedSimulationTest, WhileAnotherProgramHoldsTheMouseApplyFail
   Cpi1X().setText("1300");
 
   window_->OnApply();
+  Settle();
 
   ASSERT_TRUE(QTest::qWaitFor([this] { return !boxes_.Texts().isEmpty(); }));
   EXPECT_EQ(boxes_.Texts(), QStringList{QString::fromStdString(
@@ -150,6 +154,7 @@ TEST_F(MainWindowSharedSimulationTest, WhileAnotherProgramHoldsTheMouseApplyFail
 
   otherProgram.Unlock();
   window_->OnApply();
+  Settle();
   EXPECT_EQ(SavedCpi1X(), 1300);
   EXPECT_EQ(boxes_.Texts().size(), 1);
 }

@@ -77,12 +77,15 @@ TEST_F(MainWindowSimulatorTest, ArmedFaultsFailTheNextCommand) {
 
   simulator_.ArmFailedTransfer();
   Window().OnApply();
+  Settle();
   EXPECT_NE(g_appliedSettings.preserved07, 0x77);
   simulator_.ArmBusy();
   Window().OnApply();
+  Settle();
   EXPECT_NE(g_appliedSettings.preserved07, 0x77);
 
   Window().OnApply();
+  Settle();
   EXPECT_EQ(g_appliedSettings.preserved07, 0x77);
 }
 

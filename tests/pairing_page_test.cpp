@@ -11,6 +11,7 @@
 #include "commands.h"
 #include "connection.h"
 #include "device_ids.h"
+#include "inline_sequences.h"
 #include "message_box.h"
 #include "pairing_page.h"
 #include "qt_print.h"
@@ -73,6 +74,7 @@ class ActingClock final : public Clock {
 class PairingPageTest : public test::SimFixture {
  protected:
   PairingPageTest() {
+    page.SetSequenceHost(sequences);
     page.Create(&host);
     host.resize(page.size());
     page.show();
@@ -103,6 +105,7 @@ class PairingPageTest : public test::SimFixture {
   QPushButton& Button(int id) { return *page.Button(id); }
   void ClickPairDongle() { QTest::mouseClick(&Button(kPairDongleButton), Qt::LeftButton); }
 
+  test::InlineSequences sequences;
   QWidget host;
   CPair page;
 };
