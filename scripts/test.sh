@@ -3,7 +3,8 @@
 #   scripts/test.sh                              RelWithDebInfo in build/, every test
 #   scripts/test.sh --sanitize=address,undefined Debug with ASan and UBSan in build-asan/, every test
 #   scripts/test.sh --sanitize=thread            Debug with TSan in build-tsan/: the tests of the
-#                                                threads (listener, watch, raw mouse input)
+#                                                threads (listener, watch, raw mouse input, the
+#                                                window and its device thread)
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -16,9 +17,14 @@ case "${1:-}" in
   "") sanitize="" build_dir=build build_type=RelWithDebInfo bench=ON ;;
   --sanitize=address,undefined) sanitize=address,undefined build_dir=build-asan build_type=Debug ;;
   --sanitize=thread)
-    sanitize=thread build_dir=build-tsan build_type=Debug gui=OFF
-    targets=(listener_test watch_command_test device_frontends_test raw_mouse_reader_test)
-    tests=(-R '^(Listener|WatchCommand|FrontEnds|RawMouseReader)')
+    sanitize=thread build_dir=build-tsan build_type=Debug
+    targets=(listener_test watch_command_test device_frontends_test raw_mouse_reader_test
+      main_window_connection_test main_window_tabs_test main_window_apply_test
+      main_window_device_events_test main_window_simulator_test main_window_busy_test
+      main_window_no_access_test main_window_reconnect_edits_test main_window_wheel_test
+      main_window_trace_test main_window_shared_simulation_test fault_matrix_test
+      window_keyboard_test)
+    tests=(-R '^(Listener|WatchCommand|FrontEnds|RawMouseReader|MainWindow|FailingStep/|Words/|Levels/|Pages/Escape|Tabs/|Connections/FactoryReset|Reports/|Units/NoAccess|Comebacks/|PopUps/|Controls/MainWindow|Scenarios/FaultMatrix|Closings/|WindowKeyboard)')
     ;;
   *)
     echo "usage: $0 [--sanitize=address,undefined | --sanitize=thread]" >&2
