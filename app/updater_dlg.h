@@ -7,6 +7,7 @@
 
 #include "advanced_settings_page.h"
 #include "basic_settings_page.h"
+#include "battery_state.h"
 #include "button_mapping_page.h"
 #include "connection.h"
 #include "cross_process_lock.h"
@@ -74,6 +75,10 @@ class CUpdaterDlg : public CDialog {
   int DoModal();
   // The initialisation alone, for tests and for DoModal.
   void Initialize();
+  // In the tray the window starts hidden, and closing it only hides it.
+  void SetInTray(bool inTray) { m_inTray = inTray; }
+  // Ends the window's loop, and so the program, once the handler under way has ended.
+  void PostQuitMessage();
 
   // Tab host.
   void EnableAll(bool enable);
@@ -115,6 +120,10 @@ class CUpdaterDlg : public CDialog {
  signals:
   // The window has been shown for the first time.
   void firstShown();
+  // The battery label has changed: a level read or reported, or none once the mouse is gone.
+  void batteryChanged(const BatteryState& state);
+  // A second copy of the tool asked for this copy's window.
+  void windowRequested();
 
  protected:
   void OnInitDialog() override;
@@ -131,9 +140,8 @@ class CUpdaterDlg : public CDialog {
   bool RefuseBesideFirmwareUpdater();
   void RegisterRawInput();
   void RegisterHidNotification();
-  void RegisterHotKeyAndCloseRequests();
+  void RegisterHotKeyAndSystemCommands();
   void ShowFirstStatus();
-  void PostQuitMessage();
   void EndModal(int result);
 
   // Tab host.
@@ -164,6 +172,9 @@ class CUpdaterDlg : public CDialog {
 
   void SetLabel(int id, const QString& text);
   void ClearLabel(int id) { SetLabel(id, QString()); }
+  // The battery label, for the connection the level was read on.
+  void ShowBattery(uint8_t level);
+  void ClearBattery();
   void EnableApply(bool enable);
 
   CSensorDlg m_basicPage;
@@ -180,6 +191,7 @@ class CUpdaterDlg : public CDialog {
   uint8_t m_mouseLink = kMouseLinkUnknown;
   uint8_t m_rawProbeDone = 0;
   bool m_refused = false;
+  bool m_inTray = false;
   bool m_shownBefore = false;
   bool m_noAccessShown = false;
   bool m_heldMessagePending = false;
