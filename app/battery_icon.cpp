@@ -11,8 +11,8 @@ namespace {
 constexpr int kCanvas = 64;
 constexpr int kSizes[] = {16, 22, 24, 32, 48, 64};
 
-const QRectF kBody(4, 18, 50, 28);
-const QRectF kTerminal(54, 26, 6, 12);
+const QRectF kBody(4, 15, 50, 34);
+const QRectF kTerminal(54, 25, 6, 14);
 constexpr qreal kCornerRadius = 4;
 constexpr qreal kBarInset = 6;
 constexpr qreal kBarGap = 2;

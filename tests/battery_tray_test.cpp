@@ -195,21 +195,32 @@ TEST_F(BatteryTrayTest, PairOpensTheWindowOnThePairingPage) {
 TEST_F(BatteryTrayTest, ClosingTheWindowHidesItAndQuitEndsTheProgram) {
   PlugReceiver();
   CUpdaterDlg& window = MakeTrayWindow();
-  bool hiddenAndRunning = false;
-  QTimer::singleShot(0, [&] {
+  bool hidden = false;
+  bool runningAfterClose = false;
+  QTimer::singleShot(0, &window, [&] {
     Item().Activate();
     if (!WaitUntil([&] { return window.isVisible(); })) return;
     window.close();
-    hiddenAndRunning = !window.isVisible();
-    Item().Click("Quit");
+    hidden = !window.isVisible();
+    // A loop that the close had ended would be gone before this.
+    constexpr int kLaterMs = 100;
+    QTimer::singleShot(kLaterMs, &window, [&] {
+      runningAfterClose = true;
+      Item().Click("Quit");
+    });
   });
   // Should Quit not end the loop, the test ends it rather than hang.
-  QTimer::singleShot(20000, [&] { window.PostQuitMessage(); });
+  bool endedByTheTest = false;
+  QTimer::singleShot(20000, &window, [&] {
+    endedByTheTest = true;
+    window.PostQuitMessage();
+  });
 
-  window.DoModal();
+  EXPECT_EQ(window.DoModal(), 0);
 
-  EXPECT_TRUE(hiddenAndRunning);
-  EXPECT_FALSE(window.isVisible());
+  EXPECT_TRUE(hidden);
+  EXPECT_TRUE(runningAfterClose);
+  EXPECT_FALSE(endedByTheTest) << "Quit did not end the program";
 }
 
 TEST_F(BatteryTrayTest, StartWithTheDesktopWritesAndRemovesTheAutostartEntry) {
@@ -251,7 +262,7 @@ TEST_F(BatteryTrayTest, AnEntryThatCannotBeWrittenIsReportedAndNothingIsLeft) {
   ASSERT_EQ(boxes_.Texts().size(), 1);
   EXPECT_TRUE(boxes_.Texts().first().startsWith(
       QString::fromStdString("Could not add the autostart entry " + home.Entry().string() + ": ")))
-      << boxes_.Texts().first();
+      << boxes_.Texts().first().toStdString();
   EXPECT_FALSE(MenuEntry("Start with the desktop")->checked);
   EXPECT_EQ(FileText(home.Dir() / "autostart"), "not a folder");
 }

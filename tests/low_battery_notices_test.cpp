@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,10 @@ struct Case {
   const char* name;
   std::vector<Step> steps;
 };
+
+void PrintTo(const Case& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class LowBatteryNoticesTest : public ::testing::TestWithParam<Case> {};
 
@@ -79,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(
                            {{Wireless(15), kLow}, {Wired(100), {}}, {Wireless(15), kLow}}},
                       Case{"OnTheCableALowLevelIsNoNotice", {{Wired(3), {}}, {Wired(14), {}}}},
                       Case{"LostMouseLeavesTheNoticesArmed", {{kLost, {}}, {Wireless(15), kLow}}}),
-    [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+    [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace
 }  // namespace k5w

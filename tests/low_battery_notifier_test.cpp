@@ -65,7 +65,7 @@ TEST_F(LowBatteryNotifierTest, EachThresholdIsNoticedOnceWithItsLevelAndUrgency)
   EXPECT_TRUE(Received().empty());
   model_->SendEvent(Unit::Receiver, event_code::kBattery, 15);
   ASSERT_TRUE(WaitUntil([this] { return Text(kBatteryLabel) == "15%"; }));
-  for (uint8_t level : {14, 9, 6}) Report(level);
+  for (uint8_t level : {uint8_t{14}, uint8_t{9}, uint8_t{6}}) Report(level);
   Report(5);
   Report(2);
 

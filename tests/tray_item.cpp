@@ -1,5 +1,7 @@
 #include "tray_item.h"
 
+#include <gtest/gtest.h>
+
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusObjectPath>
@@ -69,7 +71,9 @@ void ReadLayout(const QDBusArgument& argument, std::vector<TrayMenuEntry>& entri
 
 QDBusMessage CallAndWait(const QDBusMessage& call) {
   const QDBusPendingCall pending = QDBusConnection::sessionBus().asyncCall(call);
-  QTest::qWaitFor([&pending] { return pending.isFinished(); }, kAnswerTimeoutMs);
+  if (!QTest::qWaitFor([&pending] { return pending.isFinished(); }, kAnswerTimeoutMs)) {
+    ADD_FAILURE() << "no answer to " << call.member().toStdString();
+  }
   return pending.reply();
 }
 
