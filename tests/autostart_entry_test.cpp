@@ -1,64 +1,27 @@
 #include "autostart_entry.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
-#include <sstream>
 #include <string>
+
+#include "config_home.h"
 
 namespace k5w {
 namespace {
 
 namespace fs = std::filesystem;
+using test::FileText;
+using test::ScopedVariable;
 
-// Sets an environment variable, or unsets it for nullptr, until the end of the scope.
-class ScopedVariable {
- public:
-  ScopedVariable(const char* name, const char* value) : name_(name) {
-    if (const char* saved = std::getenv(name)) saved_ = saved;
-    Set(value);
-  }
-  ~ScopedVariable() { Set(saved_ ? saved_->c_str() : nullptr); }
-  ScopedVariable(const ScopedVariable&) = delete;
-  ScopedVariable& operator=(const ScopedVariable&) = delete;
-
- private:
-  void Set(const char* value) {
-    if (value != nullptr) {
-      setenv(name_, value, 1);
-    } else {
-      unsetenv(name_);
-    }
-  }
-
-  const char* name_;
-  std::optional<std::string> saved_;
-};
-
-std::string FileText(const fs::path& path) {
-  std::ifstream file(path);
-  std::stringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
-
-// A fresh folder as XDG_CONFIG_HOME, on the real file system.
 class AutostartEntryTest : public ::testing::Test {
  protected:
-  ~AutostartEntryTest() override { fs::remove_all(dir_); }
-
-  static fs::path MakeDir() {
-    std::string pattern = (fs::temp_directory_path() / "k5w-autostart-XXXXXX").string();
-    return mkdtemp(pattern.data());
-  }
-
-  fs::path dir_ = MakeDir();
-  ScopedVariable configHome_{"XDG_CONFIG_HOME", dir_.c_str()};
-  fs::path entry_ = dir_ / "autostart" / "k5w-config.desktop";
+  test::PrivateConfigHome home_;
+  const fs::path entry_ = home_.Entry();
+  const fs::path dir_ = home_.Dir();
 };
 
 TEST_F(AutostartEntryTest, EntryLivesUnderTheConfigFolderTheEnvironmentNames) {

@@ -1,7 +1,6 @@
 #include "battery_tray.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <QSignalSpy>
 #include <QTimer>
@@ -9,11 +8,11 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "battery_icon.h"
+#include "config_home.h"
 #include "desktop_environment.h"
 #include "device_event_pump.h"
 #include "main_window_fixture.h"
@@ -26,6 +25,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using sim::Unit;
+using test::FileText;
+using test::PrivateConfigHome;
 using test::TrayItem;
 using test::TrayMenuEntry;
 
@@ -33,41 +34,6 @@ DeviceEvent Event(uint8_t code, uint8_t argument) {
   DeviceEvent event;
   event.bytes = {code, argument};
   return event;
-}
-
-// XDG_CONFIG_HOME names a fresh folder while it lives.
-class PrivateConfigHome {
- public:
-  PrivateConfigHome() {
-    if (const char* saved = std::getenv("XDG_CONFIG_HOME")) saved_ = saved;
-    std::string pattern = (fs::temp_directory_path() / "k5w-config-home-XXXXXX").string();
-    dir_ = mkdtemp(pattern.data());
-    setenv("XDG_CONFIG_HOME", dir_.c_str(), 1);
-  }
-  ~PrivateConfigHome() {
-    fs::remove_all(dir_);
-    if (saved_) {
-      setenv("XDG_CONFIG_HOME", saved_->c_str(), 1);
-    } else {
-      unsetenv("XDG_CONFIG_HOME");
-    }
-  }
-  PrivateConfigHome(const PrivateConfigHome&) = delete;
-  PrivateConfigHome& operator=(const PrivateConfigHome&) = delete;
-
-  const fs::path& Dir() const { return dir_; }
-  fs::path Entry() const { return dir_ / "autostart" / "k5w-config.desktop"; }
-
- private:
-  fs::path dir_;
-  std::optional<std::string> saved_;
-};
-
-std::string FileText(const fs::path& path) {
-  std::ifstream file(path);
-  std::stringstream text;
-  text << file.rdbuf();
-  return text.str();
 }
 
 // The window with its tray over the simulated devices, and the tray's item as the panel sees it.
