@@ -114,15 +114,13 @@ QString TrayItem::MenuPath() {
   return Property("Menu").value<QDBusObjectPath>().path();
 }
 
+QDBusMessage TrayItem::MenuCall(const QString& method) {
+  return QDBusMessage::createMethodCall(m_service, MenuPath(), kMenuInterface, method);
+}
+
 std::vector<TrayMenuEntry> TrayItem::Menu() {
-  const QString path = MenuPath();
-  QDBusMessage aboutToShow =
-      QDBusMessage::createMethodCall(m_service, path, kMenuInterface, "AboutToShow");
-  aboutToShow << 0;
-  CallAndWait(aboutToShow);
-  QDBusMessage call = QDBusMessage::createMethodCall(m_service, path, kMenuInterface, "GetLayout");
-  call << 0 << -1 << QStringList();
-  const QDBusMessage reply = CallAndWait(call);
+  CallAndWait(MenuCall("AboutToShow") << 0);
+  const QDBusMessage reply = CallAndWait(MenuCall("GetLayout") << 0 << -1 << QStringList());
   std::vector<TrayMenuEntry> entries;
   if (reply.arguments().size() < 2) return entries;
   ReadLayout(reply.arguments().at(1).value<QDBusArgument>(), entries, true);
@@ -134,10 +132,11 @@ bool TrayItem::Click(const QString& label) {
   const auto entry = std::find_if(entries.begin(), entries.end(),
                                   [&label](const TrayMenuEntry& e) { return e.label == label; });
   if (entry == entries.end()) return false;
-  QDBusMessage call =
-      QDBusMessage::createMethodCall(m_service, MenuPath(), kMenuInterface, "Event");
-  call << entry->id << QString("clicked") << QVariant::fromValue(QDBusVariant(0)) << 0u;
-  CallAndWait(call);
+  CallAndWait(MenuCall("Event") << entry->id << QString("clicked")
+                                << QVariant::fromValue(QDBusVariant(0)) << 0u);
+  // The item acts on a click after answering it; a later call is answered after that.
+  CallAndWait(MenuCall("GetGroupProperties")
+              << QVariant::fromValue(QList<int>{entry->id}) << QStringList());
   return true;
 }
 

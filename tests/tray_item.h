@@ -40,6 +40,7 @@ class TrayItem {
  private:
   QVariant Property(const QString& name);
   QString MenuPath();
+  QDBusMessage MenuCall(const QString& method);
 
   QString m_service;
 };
