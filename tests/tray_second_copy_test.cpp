@@ -4,6 +4,10 @@
 #include <QProcessEnvironment>
 #include <QTest>
 
+#include <filesystem>
+#include <optional>
+#include <string>
+
 #include "desktop_environment.h"
 #include "main_window_fixture.h"
 #include "system_command_server.h"
@@ -36,13 +40,19 @@ class TraySecondCopyTest : public ::testing::Test {
     ASSERT_TRUE(program.waitForStarted());
   }
 
-  // Starts the first copy in the tray and waits until its icon is in the panel.
+  // Starts the first copy in the tray and waits until its icon is in the panel and it listens
+  // for other copies.
   void StartInTray() {
     const qsizetype before = Watcher().RegisteredStatusNotifierItems().size();
     Start(first_, {"--tray", "--simulate=wireless"});
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return Watcher().RegisteredStatusNotifierItems().size() > before; },
-                        kProgramTimeoutMs));
+    const std::optional<std::string> socket = SystemCommandSocketPath();
+    ASSERT_TRUE(socket);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+          return Watcher().RegisteredStatusNotifierItems().size() > before &&
+                 std::filesystem::exists(*socket);
+        },
+        kProgramTimeoutMs));
   }
 
   // Runs a second copy to its end; its exit code.
