@@ -33,7 +33,9 @@ uint FakeNotificationServer::Notify(const QString& appName, uint, const QString&
                                     const QString& summary, const QString& body, const QStringList&,
                                     const QVariantMap& hints, int) {
   const std::lock_guard lock(m_mutex);
-  const int urgency = hints.contains("urgency") ? hints.value("urgency").toInt() : -1;
+  // The protocol gives the urgency as a byte; a server takes no other type for it.
+  const QVariant hint = hints.value("urgency");
+  const int urgency = hint.typeId() == QMetaType::UChar ? hint.toInt() : -1;
   m_notices.push_back({appName, appIcon, summary, body, urgency});
   return static_cast<uint>(m_notices.size());
 }

@@ -19,7 +19,7 @@ struct ReceivedNotice {
   QString appIcon;
   QString summary;
   QString body;
-  int urgency = -1;  // the "urgency" hint, -1 without one
+  int urgency = -1;  // the "urgency" hint, -1 without one of the protocol's type
   bool operator==(const ReceivedNotice&) const = default;
 };
 
