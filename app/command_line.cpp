@@ -33,6 +33,8 @@ std::optional<std::string> TakeOption(std::string_view option, AppOptions& optio
     options.help = true;
   } else if (option == "--version") {
     options.version = true;
+  } else if (option == "--tray") {
+    options.tray = true;
   } else if (option == kSimulate) {
     options.simulate = kDefaultPlugging;
   } else if (option.starts_with(std::string(kSimulate) + "=")) {
@@ -69,11 +71,14 @@ void TakeTraceVariable(AppOptions& options, const char* value) {
 }
 
 std::string UsageText() {
-  return "Usage: k5w-config [--simulate[=wired|wireless|both]] [--trace[=FILE]]\n"
+  return "Usage: k5w-config [--tray] [--simulate[=wired|wireless|both]] [--trace[=FILE]]\n"
          "       k5w-config --help | --version\n"
          "\n"
          "Configures the K5w mouse and its 4K receiver.\n"
          "\n"
+         "  --tray             start in the system tray: an icon shows the mouse's battery and\n"
+         "                     its menu opens the window; closing the window then only hides\n"
+         "                     it. Starting k5w-config again opens the tray's window\n"
          "  --simulate[=MODE]  talk to a simulated mouse and receiver instead of real devices,\n"
          "                     the same ones k5wctl --simulate uses, and open the \"Simulated\n"
          "                     devices\" window beside the tool; MODE says what is plugged in\n"

@@ -17,6 +17,8 @@ enum class SimulatedPlugging : uint8_t {
 struct AppOptions {
   bool help = false;
   bool version = false;
+  // Starts in the system tray, with no window until the icon is clicked.
+  bool tray = false;
   std::optional<SimulatedPlugging> simulate;
   // The transfer trace: "" for standard error (--trace), else the file named (--trace=FILE).
   std::optional<std::string> trace;

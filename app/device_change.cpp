@@ -49,7 +49,7 @@ void CUpdaterDlg::ChangeDevice(DeviceChange event, const std::string& name) {
 
 void CUpdaterDlg::OnWiredLeft() {
   ClearLabel(kMouseVersionLabel);
-  ClearLabel(kBatteryLabel);
+  ClearBattery();
   if (OpenUnit(kReceiverProductId)) {
     // The receiver has been up all along: no settling wait.
     g_receiverPresent = 1;
@@ -65,7 +65,7 @@ void CUpdaterDlg::OnWiredLeft() {
   SetLabel(kConnectionLabel, QString::fromUtf8(kNotAvailableText));
   ConnectionState = Connection::NoDevice;
   ClearLabel(kDongleVersionLabel);
-  ClearLabel(kBatteryLabel);
+  ClearBattery();
   ClearLabel(kSignalLevelLabel);
 }
 
@@ -87,7 +87,7 @@ void CUpdaterDlg::OnReceiverLeft() {
   ClearLabel(kMouseVersionLabel);
   SetLabel(kConnectionLabel, QString::fromUtf8(kNotAvailableText));
   ClearLabel(kUnusedLabel1030);
-  ClearLabel(kBatteryLabel);
+  ClearBattery();
   ClearLabel(kSignalLevelLabel);
 }
 

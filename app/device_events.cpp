@@ -5,7 +5,6 @@
 #include "device_ids.h"
 #include "info_texts.h"
 #include "settings_record.h"
-#include "status_text.h"
 #include "updater_dlg.h"
 
 namespace k5w {
@@ -96,7 +95,7 @@ void CUpdaterDlg::OnLinkReport(const DeviceEvent& event) {
   ClearLabel(kMouseVersionLabel);
   SetLabel(kConnectionLabel, QString::fromUtf8(kNotAvailableText));
   ClearLabel(kUnusedLabel1030);
-  ClearLabel(kBatteryLabel);
+  ClearBattery();
   ClearLabel(kSignalLevelLabel);
 }
 
@@ -106,8 +105,7 @@ void CUpdaterDlg::OnBatteryReport(const DeviceEvent& event) {
     Reconnect();
     return;
   }
-  const bool wired = ConnectionState == Connection::Wired;
-  SetLabel(kBatteryLabel, QString::fromStdString(BatteryText(event.Argument(), wired)));
+  ShowBattery(event.Argument());
 }
 
 }  // namespace k5w

@@ -56,7 +56,7 @@ uint8_t CUpdaterDlg::RefreshWired() {
   uint8_t battery = 0;
   status = GetBatteryLevel(kWiredBatteryDelay, battery);
   if (status != kStatusSuccess) return EndRefresh(status);
-  SetLabel(kBatteryLabel, Text(BatteryText(battery, true)));
+  ShowBattery(battery);
   status = ReadSettings(kWiredBlockDelay);
   if (status != kStatusSuccess) return EndRefresh(status);
   ShowReadSettings();
@@ -102,7 +102,7 @@ uint8_t CUpdaterDlg::RefreshWireless() {
   uint8_t battery = 0;
   status = CheckLinkThen([&battery] { return GetBatteryLevel(kWirelessBatteryDelay, battery); });
   if (status != kStatusSuccess) return EndRefresh(status);
-  SetLabel(kBatteryLabel, Text(BatteryText(battery, false)));
+  ShowBattery(battery);
   SetLabel(kMouseVersionLabel, Text(VersionText(mouseWord)));
   status = CheckLinkThen([this] { return ReadSettings(kWirelessBlockDelay); });
   if (status != kStatusSuccess) return EndRefresh(status);

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 
+#include "battery_tray.h"
 #include "hid_notification_source.h"
 #include "hidapi_backend.h"
 #include "instance_lock.h"
@@ -13,6 +14,7 @@
 #include "simulated_devices_window.h"
 #include "simulation.h"
 #include "startup_marker.h"
+#include "system_command_server.h"
 #include "trace_sink.h"
 #include "tracing_backend.h"
 #include "updater_dlg.h"
@@ -23,14 +25,26 @@ namespace {
 // Held while this copy runs; another copy of the same user finds it taken.
 std::optional<InstanceLock> g_instanceMutex;
 
-void RunMainWindow(HidNotificationSource& notices, SimulatedDevicesWindow* simulatorWindow) {
+void RunMainWindow(HidNotificationSource& notices, SimulatedDevicesWindow* simulatorWindow,
+                   bool inTray) {
   CUpdaterDlg dialog(notices);
   if (simulatorWindow != nullptr) {
     QObject::connect(&dialog, &CUpdaterDlg::firstShown, simulatorWindow,
                      [&dialog, simulatorWindow] { simulatorWindow->ShowBeside(dialog); });
   }
   PrintStartupMarkerWhenShown(dialog);
+  // Made before the window's start-up, whose first battery reading it shows.
+  std::optional<BatteryTray> tray;
+  if (inTray) tray.emplace(dialog);
   dialog.DoModal();
+}
+
+// Without a tray to live in, a copy started for the tray would be out of the user's reach.
+bool TrayWanted(const AppOptions& options) {
+  if (!options.tray) return false;
+  if (BatteryTray::Available()) return true;
+  std::cerr << "k5w-config: the desktop offers no system tray; the window opens instead\n";
+  return false;
 }
 }  // namespace
 
@@ -42,9 +56,11 @@ int CUpdaterApp::Run() {
 }
 
 bool CUpdaterApp::InitInstance() {
-  // A second copy ends at once, showing nothing and leaving the first alone.
+  // A second copy ends at once, showing nothing. A first copy in the tray opens its window
+  // for it; one with a window of its own is left alone.
   if (!g_instanceMutex.emplace().Acquire()) {
     g_instanceMutex.reset();
+    if (!m_options.tray) SendSystemCommand(kShowWindowCommandId);
     return false;
   }
   // Opened only now: a second copy, which ends above, must not empty the first one's trace.
@@ -59,6 +75,7 @@ bool CUpdaterApp::InitInstance() {
     }
   }
   QCoreApplication::setOrganizationName(QString::fromUtf8(kRegistryKey));
+  const bool inTray = TrayWanted(m_options);
   if (m_options.simulate) {
     const std::optional<std::filesystem::path> statePath = sim::SimStatePath();
     if (!statePath) {
@@ -68,12 +85,12 @@ bool CUpdaterApp::InitInstance() {
     }
     Simulation simulation(*m_options.simulate, *statePath);
     const InstalledBackend installed(simulation.Backend(), std::move(traceSink));
-    RunMainWindow(simulation.Notices(), &simulation.Window());
+    RunMainWindow(simulation.Notices(), &simulation.Window(), inTray);
   } else {
     HidapiBackend backend;
     const InstalledBackend installed(backend, std::move(traceSink));
     SystemNotificationSource notices;
-    RunMainWindow(notices, nullptr);
+    RunMainWindow(notices, nullptr, inTray);
   }
   return false;
 }

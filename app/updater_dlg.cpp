@@ -13,7 +13,6 @@
 #include <initializer_list>
 #include <utility>
 
-#include "close_request_server.h"
 #include "connection_probe.h"
 #include "device_claim.h"
 #include "device_id_texts.h"
@@ -26,6 +25,7 @@
 #include "raw_mouse_reader.h"
 #include "settings_record.h"
 #include "status_text.h"
+#include "system_command_server.h"
 #include "transport.h"
 
 namespace k5w {
@@ -70,7 +70,7 @@ CUpdaterDlg::~CUpdaterDlg() {
 
 int CUpdaterDlg::DoModal() {
   Initialize();
-  if (!m_refused) show();
+  if (!m_refused && !m_inTray) show();
   QEventLoop loop;
   m_modalLoop = &loop;
   const int result = loop.exec();
@@ -89,7 +89,7 @@ void CUpdaterDlg::OnInitDialog() {
   if (RefuseBesideFirmwareUpdater()) return;
   RegisterRawInput();
   RegisterHidNotification();
-  RegisterHotKeyAndCloseRequests();
+  RegisterHotKeyAndSystemCommands();
   setWindowTitle(QString::fromUtf8(kWindowTitle));
   InitDeviceIds();
   SetUpTabs();
@@ -128,14 +128,16 @@ void CUpdaterDlg::RegisterHidNotification() {
   if (!registered) ShowMessageBox(this, QString::fromUtf8(kNotificationFailed));
 }
 
-void CUpdaterDlg::RegisterHotKeyAndCloseRequests() {
-  // Neither result is examined: without them Alt+P or the close request just do not arrive.
+void CUpdaterDlg::RegisterHotKeyAndSystemCommands() {
+  // Neither result is examined: without them Alt+P or the system commands just do not arrive.
   // Both live as children of the window.
   auto* hotKey = new GlobalHotKey(this);
   connect(hotKey, &GlobalHotKey::activated, this, &CUpdaterDlg::ShowPairingPage);
-  auto* closeRequests = new CloseRequestServer(this);
-  connect(closeRequests, &CloseRequestServer::closeRequested, this, &CUpdaterDlg::PostQuitMessage);
-  closeRequests->Listen();
+  auto* commands = new SystemCommandServer(this);
+  connect(commands, &SystemCommandServer::closeRequested, this, &CUpdaterDlg::PostQuitMessage);
+  // Only a tray acts on it: a window of its own leaves a second copy's request unanswered.
+  connect(commands, &SystemCommandServer::showRequested, this, &CUpdaterDlg::windowRequested);
+  commands->Listen();
 }
 
 void CUpdaterDlg::ShowFirstStatus() {
@@ -197,6 +199,10 @@ void CUpdaterDlg::EndModal(int result) {
 void CUpdaterDlg::OnOK() {}
 
 void CUpdaterDlg::OnCancel() {
+  if (m_inTray) {
+    hide();
+    return;
+  }
   EndModal(kIdCancel);
 }
 

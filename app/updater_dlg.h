@@ -9,6 +9,7 @@
 
 #include "advanced_settings_page.h"
 #include "basic_settings_page.h"
+#include "battery_state.h"
 #include "button_mapping_page.h"
 #include "connection.h"
 #include "cross_process_lock.h"
@@ -79,6 +80,10 @@ class CUpdaterDlg : public CDialog {
   int DoModal();
   // The initialisation alone, for tests and for DoModal; it starts the first status display.
   void Initialize();
+  // In the tray the window starts hidden, and closing it only hides it.
+  void SetInTray(bool inTray) { m_inTray = inTray; }
+  // Ends the window's loop, and so the program, once the handler under way has ended.
+  void PostQuitMessage();
 
   // A device sequence runs, or work waits its turn.
   bool Busy() const { return m_sequences.Busy(); }
@@ -126,6 +131,10 @@ class CUpdaterDlg : public CDialog {
   // The first status display has ended: the window shows what the device holds, or that there
   // is none.
   void firstStatusShown();
+  // The battery label has changed: a level read or reported, or none once the mouse is gone.
+  void batteryChanged(const BatteryState& state);
+  // A second copy of the tool asked for this copy's window.
+  void windowRequested();
 
  protected:
   void OnInitDialog() override;
@@ -142,9 +151,8 @@ class CUpdaterDlg : public CDialog {
   bool RefuseBesideFirmwareUpdater();
   void RegisterRawInput();
   void RegisterHidNotification();
-  void RegisterHotKeyAndCloseRequests();
+  void RegisterHotKeyAndSystemCommands();
   void ShowFirstStatus();
-  void PostQuitMessage();
   void EndModal(int result);
   void ShowBusy(bool busy);
 
@@ -184,6 +192,9 @@ class CUpdaterDlg : public CDialog {
 
   void SetLabel(int id, const QString& text);
   void ClearLabel(int id) { SetLabel(id, QString()); }
+  // The battery label, for the connection the level was read on.
+  void ShowBattery(uint8_t level);
+  void ClearBattery();
   void EnableApply(bool enable);
 
   CSensorDlg m_basicPage;
@@ -200,6 +211,7 @@ class CUpdaterDlg : public CDialog {
   std::atomic<uint8_t> m_mouseLink = kMouseLinkUnknown;
   uint8_t m_rawProbeDone = 0;
   bool m_refused = false;
+  bool m_inTray = false;
   bool m_shownBefore = false;
   bool m_noAccessShown = false;
   std::atomic<bool> m_heldMessagePending = false;

@@ -13,6 +13,8 @@ window_packages=(
 test_packages=(
   clang libclang-rt-14-dev libgtest-dev libgmock-dev libxcb-xtest0-dev
   xvfb xauth locales
+  # a private session bus for the tests of the tray and the notices
+  dbus-bin dbus-daemon
   qemu-system-x86 busybox-static cpio xz-utils
   desktop-file-utils appstream dpkg-dev lintian
   # scripts/screenshots.sh

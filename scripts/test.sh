@@ -35,6 +35,7 @@ esac
 "$root/scripts/install-deps.sh"
 cd "$root"
 export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp"
+export TSAN_OPTIONS="suppressions=$root/tests/tsan.supp"
 cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE="$build_type" -DK5W_BUILD_TESTS=ON \
   -DK5W_BUILD_GUI="$gui" -DK5W_BUILD_BENCH="$bench" -DK5W_SANITIZE="$sanitize" -DK5W_WERROR=ON
 cmake --build "$build_dir" ${targets[@]+--target "${targets[@]}"}

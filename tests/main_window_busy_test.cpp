@@ -7,10 +7,10 @@
 #include <condition_variable>
 #include <mutex>
 
-#include "close_request_server.h"
 #include "commands.h"
 #include "main_window_fixture.h"
 #include "settings_record.h"
+#include "system_command_server.h"
 
 // While the device thread talks to the mouse the window keeps answering: its device controls are
 // disabled, a second APPLY is turned away, Alt+P still shows the Pairing page, and Escape, the
@@ -173,11 +173,13 @@ TEST_P(ClosingWhileBusyTest, EndsTheWindowOnceTheWriteHasEnded) {
 
 INSTANTIATE_TEST_SUITE_P(
     Closings, ClosingWhileBusyTest,
-    testing::Values(
-        Closing{"Escape", [](CUpdaterDlg& window) { QTest::keyClick(&window, Qt::Key_Escape); },
-                false},
-        Closing{"CloseBox", [](CUpdaterDlg& window) { window.close(); }, false},
-        Closing{"CloseRequest", [](CUpdaterDlg&) { ASSERT_TRUE(SendCloseRequest()); }, true}),
+    testing::Values(Closing{"Escape",
+                            [](CUpdaterDlg& window) { QTest::keyClick(&window, Qt::Key_Escape); },
+                            false},
+                    Closing{"CloseBox", [](CUpdaterDlg& window) { window.close(); }, false},
+                    Closing{"CloseRequest",
+                            [](CUpdaterDlg&) { ASSERT_TRUE(SendSystemCommand(kCloseCommandId)); },
+                            true}),
     [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace

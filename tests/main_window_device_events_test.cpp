@@ -150,8 +150,8 @@ TEST_F(MainWindowDeviceEventsTest, BatteryReportAfterALostLinkReconnectsThroughT
 
   model_->SendEvent(Unit::Receiver, event_code::kBattery, 77);
 
-  EXPECT_TRUE(WaitUntil([] { return ConnectionState == Connection::Wireless; }));
-  EXPECT_EQ(Text(kConnectionLabel), "Wireless");
+  EXPECT_TRUE(WaitUntil([this] { return Window().Label(kConnectionLabel)->text() == "Wireless"; }));
+  EXPECT_EQ(ConnectionState, Connection::Wireless);
   EXPECT_EQ(Text(kBatteryLabel), "85%");
   EXPECT_TRUE(Enabled(kFactoryResetButton));
   // Our mouse was known: no identity check, straight to the refresh.

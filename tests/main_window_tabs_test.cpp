@@ -5,7 +5,6 @@
 #include <QTabBar>
 #include <QWheelEvent>
 
-#include "close_request_server.h"
 #include "commands.h"
 #include "dialog_templates.h"
 #include "dialog_units.h"
@@ -13,6 +12,7 @@
 #include "main_window_fixture.h"
 #include "qt_print.h"
 #include "settings_record.h"
+#include "system_command_server.h"
 
 namespace k5w {
 namespace {
@@ -225,7 +225,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(MainWindowTabsTest, CloseRequestFromAnotherProgramClosesTheWindow) {
   StartShown();
 
-  ASSERT_TRUE(SendCloseRequest());
+  ASSERT_TRUE(SendSystemCommand(kCloseCommandId));
 
   EXPECT_TRUE(WaitUntil([this] { return !Window().isVisible(); }));
 }

@@ -1,4 +1,4 @@
-#include "close_request_server.h"
+#include "system_command_server.h"
 
 #include <QLocalSocket>
 
@@ -13,24 +13,24 @@ constexpr qint64 kMaxLineLength = 16;
 // A local peer connects and takes the bytes at once; this only bounds a hung one.
 constexpr int kClientTimeoutMs = 1000;
 
-QByteArray CloseCommandLine() {
-  return QByteArray::number(kCloseCommandId) + '\n';
+QByteArray CommandLine(int id) {
+  return QByteArray::number(id) + '\n';
 }
 }  // namespace
 
-std::optional<std::string> CloseRequestSocketPath() {
+std::optional<std::string> SystemCommandSocketPath() {
   const std::optional<std::string> dir = UserRuntimeDir();
   if (!dir) return std::nullopt;
   return *dir + "/" + kSocketName;
 }
 
-CloseRequestServer::CloseRequestServer(QObject* parent) : QObject(parent) {
+SystemCommandServer::SystemCommandServer(QObject* parent) : QObject(parent) {
   server_.setSocketOptions(QLocalServer::UserAccessOption);
-  connect(&server_, &QLocalServer::newConnection, this, &CloseRequestServer::Accept);
+  connect(&server_, &QLocalServer::newConnection, this, &SystemCommandServer::Accept);
 }
 
-bool CloseRequestServer::Listen() {
-  const std::optional<std::string> path = CloseRequestSocketPath();
+bool SystemCommandServer::Listen() {
+  const std::optional<std::string> path = SystemCommandSocketPath();
   if (!path) return false;
   const QString name = QString::fromStdString(*path);
   // The instance lock makes this copy the only one: a socket left there is a dead copy's.
@@ -38,7 +38,7 @@ bool CloseRequestServer::Listen() {
   return server_.listen(name);
 }
 
-void CloseRequestServer::Accept() {
+void SystemCommandServer::Accept() {
   while (QLocalSocket* const peer = server_.nextPendingConnection()) {
     connect(peer, &QLocalSocket::readyRead, this, [this, peer] { ReadCommands(peer); });
     connect(peer, &QLocalSocket::disconnected, peer, &QObject::deleteLater);
@@ -46,7 +46,7 @@ void CloseRequestServer::Accept() {
   }
 }
 
-void CloseRequestServer::ReadCommands(QLocalSocket* peer) {
+void SystemCommandServer::ReadCommands(QLocalSocket* peer) {
   while (peer->canReadLine()) {
     const QByteArray line = peer->readLine(kMaxLineLength);
     // The tail of an overlong line must not be taken for a line of its own.
@@ -54,19 +54,20 @@ void CloseRequestServer::ReadCommands(QLocalSocket* peer) {
       peer->abort();
       return;
     }
-    if (line == CloseCommandLine()) emit closeRequested();
+    if (line == CommandLine(kCloseCommandId)) emit closeRequested();
+    if (line == CommandLine(kShowWindowCommandId)) emit showRequested();
   }
   // Nor may a peer that never ends its line make the buffer grow.
   if (peer->bytesAvailable() >= kMaxLineLength) peer->abort();
 }
 
-bool SendCloseRequest() {
-  const std::optional<std::string> path = CloseRequestSocketPath();
+bool SendSystemCommand(int id) {
+  const std::optional<std::string> path = SystemCommandSocketPath();
   if (!path) return false;
   QLocalSocket socket;
   socket.connectToServer(QString::fromStdString(*path));
   if (!socket.waitForConnected(kClientTimeoutMs)) return false;
-  socket.write(CloseCommandLine());
+  socket.write(CommandLine(id));
   const bool sent = socket.waitForBytesWritten(kClientTimeoutMs);
   socket.disconnectFromServer();
   return sent;

@@ -12,23 +12,28 @@ namespace k5w {
 
 // The system command that closes the tool when another program of the same user sends it.
 inline constexpr int kCloseCommandId = 802;
+// The command a second copy sends to open the window of a copy in the tray: the number the
+// system gives the restoring of a window.
+inline constexpr int kShowWindowCommandId = 0xF120;
 
 // Where the running copy listens: "k5w-config.sock" in the user's runtime directory.
-std::optional<std::string> CloseRequestSocketPath();
+std::optional<std::string> SystemCommandSocketPath();
 
 // Listens on the local socket for system commands, one per line in decimal ("802\n"), and
-// reports the close command; every other line is ignored. The socket is the owner's only.
-class CloseRequestServer final : public QObject {
+// reports the close and the show command; every other line is ignored. The socket is the
+// owner's only.
+class SystemCommandServer final : public QObject {
   Q_OBJECT
 
  public:
-  explicit CloseRequestServer(QObject* parent = nullptr);
+  explicit SystemCommandServer(QObject* parent = nullptr);
 
   // False when no socket could be made (no usable runtime directory, or listening failed).
   bool Listen();
 
  signals:
   void closeRequested();
+  void showRequested();
 
  private:
   void Accept();
@@ -37,7 +42,7 @@ class CloseRequestServer final : public QObject {
   QLocalServer server_;
 };
 
-// Sends the close command to the copy that listens; false when none could be reached.
-bool SendCloseRequest();
+// Sends one command to the copy that listens; false when none could be reached.
+bool SendSystemCommand(int id);
 
 }  // namespace k5w

@@ -1,0 +1,101 @@
+#include "battery_tray.h"
+
+#include <QAction>
+#include <QApplication>
+
+#include <optional>
+#include <string>
+
+#include "autostart_entry.h"
+#include "battery_icon.h"
+#include "message_box.h"
+#include "tray_texts.h"
+#include "updater_dlg.h"
+
+namespace k5w {
+
+namespace {
+constexpr char kWindowItem[] = "K5w 4k Configuration Tool";
+constexpr char kPairItem[] = "Pair…";
+constexpr char kStartWithDesktopItem[] = "Start with the desktop";
+constexpr char kQuitItem[] = "Quit";
+
+QString Text(const char* text) {
+  return QString::fromUtf8(text);
+}
+
+// "Could not add the autostart entry /home/u/.config/autostart/k5w-config.desktop: Permission
+// denied"
+QString AutostartFailure(bool start, const FileError& error) {
+  std::string text =
+      start ? "Could not add the autostart entry" : "Could not remove the autostart entry";
+  if (const std::optional<std::filesystem::path> path = AutostartEntryPath()) {
+    text += " " + path->string();
+  }
+  return QString::fromStdString(text + ": " + error.cause);
+}
+}  // namespace
+
+BatteryTray::BatteryTray(CUpdaterDlg& window) : m_window(window), m_notifier(window) {
+  // The program lives on in the tray when its window is closed.
+  QApplication::setQuitOnLastWindowClosed(false);
+  m_window.SetInTray(true);
+  BuildMenu();
+  m_icon.setContextMenu(&m_menu);
+  connect(&m_icon, &QSystemTrayIcon::activated, this, &BatteryTray::OnActivated);
+  connect(&m_window, &CUpdaterDlg::batteryChanged, this, &BatteryTray::ShowBattery);
+  connect(&m_window, &CUpdaterDlg::windowRequested, this, &BatteryTray::OpenWindow);
+  ShowBattery({});
+  m_icon.show();
+}
+
+bool BatteryTray::Available() {
+  return QSystemTrayIcon::isSystemTrayAvailable();
+}
+
+void BatteryTray::BuildMenu() {
+  connect(m_menu.addAction(Text(kWindowItem)), &QAction::triggered, this, &BatteryTray::OpenWindow);
+  connect(m_menu.addAction(Text(kPairItem)), &QAction::triggered, this,
+          &BatteryTray::OpenPairingPage);
+  m_menu.addSeparator();
+  m_startWithDesktop = m_menu.addAction(Text(kStartWithDesktopItem));
+  m_startWithDesktop->setCheckable(true);
+  connect(m_startWithDesktop, &QAction::triggered, this, &BatteryTray::SetStartWithDesktop);
+  m_menu.addSeparator();
+  connect(m_menu.addAction(Text(kQuitItem)), &QAction::triggered, &m_window,
+          &CUpdaterDlg::PostQuitMessage);
+  // The entry may have been removed or added by hand since the menu was last open.
+  connect(&m_menu, &QMenu::aboutToShow, this,
+          [this] { m_startWithDesktop->setChecked(AutostartEntryExists()); });
+  m_startWithDesktop->setChecked(AutostartEntryExists());
+}
+
+void BatteryTray::ShowBattery(const BatteryState& state) {
+  m_icon.setIcon(BatteryIcon(GaugeOf(state)));
+  m_icon.setToolTip(QString::fromStdString(TrayToolTip(state)));
+}
+
+void BatteryTray::OnActivated(QSystemTrayIcon::ActivationReason reason) {
+  if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick) OpenWindow();
+}
+
+void BatteryTray::OpenWindow() {
+  m_window.setWindowState(m_window.windowState() & ~Qt::WindowMinimized);
+  m_window.show();
+  m_window.raise();
+  m_window.activateWindow();
+}
+
+void BatteryTray::OpenPairingPage() {
+  m_window.ShowPairingPage();
+  OpenWindow();
+}
+
+void BatteryTray::SetStartWithDesktop(bool start) {
+  const FileError error = start ? WriteAutostartEntry() : RemoveAutostartEntry();
+  // The item shows what is on the disk, whatever became of the change.
+  m_startWithDesktop->setChecked(AutostartEntryExists());
+  if (error.failed()) ShowMessageBox(&m_window, AutostartFailure(start, error));
+}
+
+}  // namespace k5w

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "battery_state.h"
+#include "low_battery_notices.h"
+
+namespace k5w {
+
+// The tray icon's tooltip: "K5w 4k — Wireless, 85%", "K5w 4k — Wired, Charging" or
+// "K5w 4k — not connected"; the battery as the info area words it.
+std::string TrayToolTip(const BatteryState& state);
+
+struct NoticeText {
+  std::string summary;
+  std::string body;
+};
+
+// What a low-battery notice says, with the level it was given at.
+NoticeText LowBatteryNoticeText(LowBatteryNotice notice, uint8_t percent);
+
+}  // namespace k5w
