@@ -2,23 +2,25 @@
 # Builds the tool with its tests and runs them.
 #   scripts/test.sh                              RelWithDebInfo in build/, every test
 #   scripts/test.sh --sanitize=address,undefined Debug with ASan and UBSan in build-asan/, every test
-#   scripts/test.sh --sanitize=thread            Debug with TSan in build-tsan/: the tests of the
-#                                                threads (listener, watch, raw mouse input, the
-#                                                window and its device thread)
+#   scripts/test.sh --sanitize=thread            Debug with TSan and Clang in build-tsan/: both
+#                                                programs and the tests of the threads (listener,
+#                                                watch, raw mouse input, the window and its
+#                                                device thread)
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 targets=()
 tests=()
-gui=ON
+compiler=()
 bench=OFF
 
 case "${1:-}" in
   "") sanitize="" build_dir=build build_type=RelWithDebInfo bench=ON ;;
   --sanitize=address,undefined) sanitize=address,undefined build_dir=build-asan build_type=Debug ;;
   --sanitize=thread)
-    sanitize=thread build_dir=build-tsan build_type=Debug
-    targets=(listener_test watch_command_test device_frontends_test raw_mouse_reader_test
+    # Built with Clang, so that CI compiles the program with both compilers.
+    sanitize=thread build_dir=build-tsan build_type=Debug compiler=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++)
+    targets=(k5w-config k5wctl listener_test watch_command_test device_frontends_test raw_mouse_reader_test
       main_window_connection_test main_window_tabs_test main_window_apply_test
       main_window_device_events_test main_window_simulator_test main_window_busy_test
       main_window_no_access_test main_window_reconnect_edits_test main_window_wheel_test
@@ -36,7 +38,8 @@ esac
 cd "$root"
 export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp"
 export TSAN_OPTIONS="suppressions=$root/tests/tsan.supp"
-cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE="$build_type" -DK5W_BUILD_TESTS=ON \
-  -DK5W_BUILD_GUI="$gui" -DK5W_BUILD_BENCH="$bench" -DK5W_SANITIZE="$sanitize" -DK5W_WERROR=ON
+cmake -S . -B "$build_dir" -G Ninja ${compiler[@]+"${compiler[@]}"} \
+  -DCMAKE_BUILD_TYPE="$build_type" -DK5W_BUILD_TESTS=ON -DK5W_BUILD_GUI=ON \
+  -DK5W_BUILD_BENCH="$bench" -DK5W_SANITIZE="$sanitize" -DK5W_WERROR=ON
 cmake --build "$build_dir" ${targets[@]+--target "${targets[@]}"}
 ctest --test-dir "$build_dir" --output-on-failure -j2 ${tests[@]+"${tests[@]}"}
