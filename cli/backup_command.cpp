@@ -5,14 +5,17 @@
 
 #include "backup_file.h"
 #include "device_session.h"
+#include "utf8_path.h"
 
 namespace k5w::cli {
 
 namespace {
 // Writes a temporary file beside path and renames it over path, so that a backup already there
 // is replaced whole or not at all.
-bool WriteFileAtomically(const std::string& path, const std::string& text) {
-  const std::string temporary = path + ".tmp";
+bool WriteFileAtomically(const std::string& name, const std::string& text) {
+  const std::filesystem::path path = Utf8Path(name);
+  std::filesystem::path temporary = path;
+  temporary += ".tmp";
   std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
   file << text;
   file.close();

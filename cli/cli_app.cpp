@@ -3,8 +3,8 @@
 #include "command_list.h"
 #include "global_options.h"
 #include "help_text.h"
-#include "hidapi_backend.h"
 #include "simulated_devices.h"
+#include "system_hid_backend.h"
 
 namespace k5w::cli {
 
@@ -13,8 +13,8 @@ int RunCommand(Command& command, const GlobalOptions& options, std::ostream& out
                std::ostream& err) {
   CommandContext context{out, err, options.json};
   if (!options.simulate) {
-    HidapiBackend backend;
-    SetHidBackend(backend);
+    const std::unique_ptr<HidBackend> backend = MakeSystemHidBackend();
+    SetHidBackend(*backend);
     return command.Run(context, options.arguments);
   }
   SimulatedDevices devices(*options.simulate);

@@ -5,6 +5,7 @@
 #include <cerrno>
 
 #include "hid_error_map.h"
+#include "system_hid_backend.h"
 
 namespace k5w {
 
@@ -71,6 +72,10 @@ std::unique_ptr<HidDevice> HidapiBackend::Open(const std::string& path, HidError
   }
   error = hid_error::kOk;
   return std::make_unique<HidapiDevice>(device);
+}
+
+std::unique_ptr<HidBackend> MakeSystemHidBackend() {
+  return std::make_unique<HidapiBackend>();
 }
 
 }  // namespace k5w

@@ -6,7 +6,6 @@
 
 #include <charconv>
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <span>
@@ -17,7 +16,6 @@ namespace k5w::sim {
 namespace {
 // First line of every state file; a file of another version counts as damaged.
 constexpr std::string_view kMagic = "k5w-sim-state 1";
-constexpr std::string_view kFileName = "k5w-sim-state";
 
 struct BehindName {
   Behind behind;
@@ -78,15 +76,6 @@ bool operator==(const SimState& a, const SimState& b) {
          a.mouse.block == b.mouse.block && a.mouse.battery == b.mouse.battery &&
          a.mouse.firmware == b.mouse.firmware && a.receiver.firmware == b.receiver.firmware &&
          a.receiver.behind == b.receiver.behind && a.receiver.pairing == b.receiver.pairing;
-}
-
-std::filesystem::path SimStatePath() {
-  const char* runtimeDir = std::getenv("XDG_RUNTIME_DIR");
-  // Only an absolute runtime directory counts, as the base directory rules ask.
-  if (runtimeDir != nullptr && runtimeDir[0] == '/') {
-    return std::filesystem::path(runtimeDir) / kFileName;
-  }
-  return std::filesystem::path("/tmp") / (std::string(kFileName) + "-" + std::to_string(getuid()));
 }
 
 std::string FormatSimState(const SimState& state) {

@@ -19,7 +19,8 @@ struct SimState {
 };
 bool operator==(const SimState& a, const SimState& b);
 
-// $XDG_RUNTIME_DIR/k5w-sim-state, or /tmp/k5w-sim-state-<uid> without a runtime directory.
+// $XDG_RUNTIME_DIR/k5w-sim-state, or /tmp/k5w-sim-state-<uid> without a runtime directory;
+// on Windows %LOCALAPPDATA%\k5w-config\k5w-sim-state.
 std::filesystem::path SimStatePath();
 
 std::string FormatSimState(const SimState& state);

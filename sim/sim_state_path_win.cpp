@@ -1,0 +1,48 @@
+#include <windows.h>
+
+#include <shlobj.h>
+
+#include <string>
+
+#include "sim_state_file.h"
+
+namespace k5w::sim {
+
+namespace {
+constexpr wchar_t kVariable[] = L"LOCALAPPDATA";
+constexpr wchar_t kFolderName[] = L"k5w-config";
+constexpr wchar_t kFileName[] = L"k5w-sim-state";
+
+std::filesystem::path FromEnvironment() {
+  std::wstring value(GetEnvironmentVariableW(kVariable, nullptr, 0), L'\0');
+  if (value.empty()) return {};
+  value.resize(GetEnvironmentVariableW(kVariable, value.data(), static_cast<DWORD>(value.size())));
+  return value;
+}
+
+std::filesystem::path KnownFolder() {
+  PWSTR folder = nullptr;
+  std::filesystem::path path;
+  if (SUCCEEDED(SHGetKnownFolderPath(FOLDERID_LocalAppData, 0, nullptr, &folder))) path = folder;
+  CoTaskMemFree(folder);
+  return path;
+}
+
+// The user's local application data: %LOCALAPPDATA%, which every session sets and tests may
+// point elsewhere, else the folder Windows itself records for it.
+std::filesystem::path LocalAppData() {
+  std::filesystem::path folder = FromEnvironment();
+  if (folder.is_absolute()) return folder;
+  return KnownFolder();
+}
+}  // namespace
+
+// The folder is made here, since it does not exist before the first run.
+std::filesystem::path SimStatePath() {
+  const std::filesystem::path folder = LocalAppData() / kFolderName;
+  std::error_code shownWhenSaving;
+  std::filesystem::create_directories(folder, shownWhenSaving);
+  return folder / kFileName;
+}
+
+}  // namespace k5w::sim
