@@ -2,23 +2,15 @@
 
 #include <shlobj.h>
 
-#include <string>
+#include <cstdlib>
 
 #include "sim_state_file.h"
 
 namespace k5w::sim {
 
 namespace {
-constexpr wchar_t kVariable[] = L"LOCALAPPDATA";
 constexpr wchar_t kFolderName[] = L"k5w-config";
 constexpr wchar_t kFileName[] = L"k5w-sim-state";
-
-std::filesystem::path FromEnvironment() {
-  std::wstring value(GetEnvironmentVariableW(kVariable, nullptr, 0), L'\0');
-  if (value.empty()) return {};
-  value.resize(GetEnvironmentVariableW(kVariable, value.data(), static_cast<DWORD>(value.size())));
-  return value;
-}
 
 std::filesystem::path KnownFolder() {
   PWSTR folder = nullptr;
@@ -31,9 +23,9 @@ std::filesystem::path KnownFolder() {
 // The user's local application data: %LOCALAPPDATA%, which every session sets and tests may
 // point elsewhere, else the folder Windows itself records for it.
 std::filesystem::path LocalAppData() {
-  std::filesystem::path folder = FromEnvironment();
-  if (folder.is_absolute()) return folder;
-  return KnownFolder();
+  const wchar_t* variable = _wgetenv(L"LOCALAPPDATA");
+  std::filesystem::path folder = variable != nullptr ? variable : L"";
+  return folder.is_absolute() ? folder : KnownFolder();
 }
 }  // namespace
 

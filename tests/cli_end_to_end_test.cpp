@@ -1,10 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -12,73 +7,23 @@
 #include <vector>
 
 #include "json_parser.h"
-
-extern char** environ;
+#include "k5wctl_process.h"
+#include "temp_dir.h"
 
 namespace k5w::cli {
 namespace {
 
 namespace fs = std::filesystem;
 
-struct ProcessResult {
-  int exitCode = -1;
-  std::string out;
-  std::string err;
-};
+using test::ProcessResult;
+using test::ReadText;
 
-std::string ReadText(const fs::path& path) {
-  std::ifstream file(path);
-  std::ostringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
-
-// Runs the built k5wctl with a runtime directory of the test's own, so that each test starts
-// with a fresh simulated device.
+// Runs the built k5wctl with a state folder of the test's own, so that each test starts with a
+// fresh simulated device.
 class CliEndToEndTest : public ::testing::Test {
  protected:
-  CliEndToEndTest() {
-    char pattern[] = "/tmp/k5wctl-e2e-XXXXXX";
-    dir_ = mkdtemp(pattern);
-  }
-  ~CliEndToEndTest() override { fs::remove_all(dir_); }
-
-  ProcessResult K5wctl(std::vector<std::string> arguments) {
-    arguments.insert(arguments.begin(), K5WCTL_PATH);
-    std::vector<char*> argv;
-    for (std::string& argument : arguments) argv.push_back(argument.data());
-    argv.push_back(nullptr);
-
-    std::vector<std::string> environment = {"XDG_RUNTIME_DIR=" + dir_.string()};
-    for (char** variable = environ; *variable != nullptr; ++variable) {
-      if (!std::string_view(*variable).starts_with("XDG_RUNTIME_DIR=")) {
-        environment.push_back(*variable);
-      }
-    }
-    std::vector<char*> envp;
-    for (std::string& variable : environment) envp.push_back(variable.data());
-    envp.push_back(nullptr);
-
-    const fs::path outPath = dir_ / "stdout";
-    const fs::path errPath = dir_ / "stderr";
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outPath.c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    pid_t pid = 0;
-    ProcessResult run;
-    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    EXPECT_EQ(spawned, 0) << "cannot run " << K5WCTL_PATH;
-    if (spawned != 0) return run;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    run.out = ReadText(outPath);
-    run.err = ReadText(errPath);
-    return run;
+  ProcessResult K5wctl(const std::vector<std::string>& arguments) {
+    return test::RunK5wctlProcess(arguments, dir_);
   }
 
   // Runs k5wctl expecting success and returns what it printed.
@@ -134,7 +79,8 @@ class CliEndToEndTest : public ::testing::Test {
     }
   }
 
-  fs::path dir_;
+  test::TempDir temp_{"k5wctl-e2e"};
+  const fs::path& dir_ = temp_.path();
 };
 
 TEST_F(CliEndToEndTest, WiredStatusIsAlignedAndItsJsonParses) {

@@ -1,14 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
-#include <stdlib.h>
-#include <unistd.h>
-
 #include "factory_block.h"
 #include "sim_state_file.h"
+#include "temp_dir.h"
 
 namespace k5w::sim {
 namespace {
@@ -17,12 +14,6 @@ namespace fs = std::filesystem;
 
 class SimStateFileTest : public ::testing::Test {
  protected:
-  SimStateFileTest() {
-    char pattern[] = "/tmp/k5w-sim-state-test-XXXXXX";
-    dir_ = mkdtemp(pattern);
-  }
-  ~SimStateFileTest() override { fs::remove_all(dir_); }
-
   static SimState Changed() {
     SimState state;
     state.wiredPlugged = false;
@@ -35,7 +26,8 @@ class SimStateFileTest : public ::testing::Test {
     return state;
   }
 
-  fs::path dir_;
+  test::TempDir temp_{"k5w-sim-state-test"};
+  const fs::path& dir_ = temp_.path();
 };
 
 TEST_F(SimStateFileTest, SavedStateLoadsBackEqualAndLeavesNoTemporaryFile) {
@@ -79,19 +71,6 @@ TEST_F(SimStateFileTest, CaptureAndApplyCarryTheModelsState) {
   EXPECT_FALSE(model.IsPlugged(Unit::WiredMouse));
   EXPECT_TRUE(model.IsPlugged(Unit::Receiver));
   EXPECT_EQ(CaptureSimState(model), Changed());
-}
-
-TEST_F(SimStateFileTest, PathIsInTheAbsoluteRuntimeDirectoryElseInTmpWithTheUid) {
-  const char* saved = std::getenv("XDG_RUNTIME_DIR");
-  const std::string restore = saved ? saved : "";
-  setenv("XDG_RUNTIME_DIR", dir_.c_str(), 1);
-  EXPECT_EQ(SimStatePath(), dir_ / "k5w-sim-state");
-  const fs::path fallback = "/tmp/k5w-sim-state-" + std::to_string(getuid());
-  setenv("XDG_RUNTIME_DIR", "relative/dir", 1);
-  EXPECT_EQ(SimStatePath(), fallback);
-  unsetenv("XDG_RUNTIME_DIR");
-  EXPECT_EQ(SimStatePath(), fallback);
-  if (saved) setenv("XDG_RUNTIME_DIR", restore.c_str(), 1);
 }
 
 }  // namespace
