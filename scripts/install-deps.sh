@@ -9,6 +9,7 @@ packages=(
   qt6-qpa-plugins fonts-dejavu-core xvfb xauth
   qemu-system-x86 busybox-static cpio xz-utils
   desktop-file-utils appstream dpkg-dev
+  g++-mingw-w64-x86-64-posix googletest wine64 zip man-db
 )
 
 missing=()
