@@ -18,8 +18,7 @@ BOOL WINAPI OnConsoleEvent(DWORD event) {
 
 const std::atomic<bool>& CatchStopSignals() {
   // Windows keeps a list of handlers: add this one once however often it is asked for.
-  static const BOOL added = SetConsoleCtrlHandler(OnConsoleEvent, TRUE);
-  static_cast<void>(added);
+  [[maybe_unused]] static const BOOL added = SetConsoleCtrlHandler(OnConsoleEvent, TRUE);
   return g_stopRequested;
 }
 
