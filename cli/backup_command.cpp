@@ -7,6 +7,7 @@
 #include "device_session.h"
 #include "output_format.h"
 #include "quoted_text.h"
+#include "utf8_path.h"
 
 namespace k5w::cli {
 

@@ -1,10 +1,12 @@
 #include "devices_command.h"
 
+#include <nlohmann/json.hpp>
+
 #include <cstdio>
 
+#include "device_failure.h"
 #include "device_name.h"
 #include "device_nodes.h"
-#include "device_failure.h"
 #include "device_session.h"
 #include "hid_error_text.h"
 #include "output_format.h"

@@ -106,7 +106,8 @@ class SimulatedDevicesHeldTest : public test::RuntimeDirFixture {
   int K5wctl(const std::vector<std::string>& arguments) {
     out_.str({});
     err_.str({});
-    return RunK5wctl(arguments, out_, err_);
+    std::istringstream in;
+    return RunK5wctl(arguments, in, out_, err_);
   }
 
   static std::string Comm() {
@@ -123,7 +124,7 @@ class SimulatedDevicesHeldTest : public test::RuntimeDirFixture {
 };
 
 TEST_F(SimulatedDevicesHeldTest, K5wctlWaitsNamesTheHolderAndLeavesTheDevicesAlone) {
-  const std::filesystem::path statePath = sim::SimStatePath();
+  const std::filesystem::path statePath = sim::SimStatePath().value();
   FileLock otherProgram(sim::LockPathFor(statePath).string(), FileLock::Kind::kOwnFile);
   ASSERT_TRUE(otherProgram.TryLock());
 

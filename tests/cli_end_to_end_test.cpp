@@ -2,10 +2,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <regex>
-#include <csignal>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -319,9 +319,9 @@ TEST_F(CliEndToEndTest, DevicesListsTheNodesAndWithoutAnyExitsWith1) {
   const std::string text = Ok({"--simulate=wired", "devices"});
   EXPECT_NE(text.find("sim:wired/command  the mouse on its cable"), std::string::npos) << text;
   EXPECT_EQ(text.find("receiver"), std::string::npos) << text;
-  const JsonValue* devices = Json(Ok({"--simulate=wireless", "--json", "devices"})).Find("devices");
-  ASSERT_TRUE(devices != nullptr && devices->AsArray() != nullptr);
-  EXPECT_EQ(devices->AsArray()->size(), 3u);
+  const JsonValue listing = Json(Ok({"--simulate=wireless", "--json", "devices"}));
+  ASSERT_TRUE(listing.contains("devices") && listing["devices"].is_array()) << listing;
+  EXPECT_EQ(listing["devices"].size(), 3u);
   // The real backend: no mouse of this build's IDs is plugged into a test machine.
   const ProcessResult none = K5wctl({"devices"});
   EXPECT_EQ(none.exitCode, 1);

@@ -41,10 +41,10 @@ JsonValue Parsed(const std::string& text) {
   return parsed.value.value_or(JsonValue());
 }
 
-const JsonValue::Array& DevicesOf(const JsonValue& json) {
-  static const JsonValue::Array kNone;
-  const JsonValue* devices = json.Find("devices");
-  return devices != nullptr && devices->AsArray() != nullptr ? *devices->AsArray() : kNone;
+const JsonValue& DevicesOf(const JsonValue& json) {
+  static const JsonValue kNone = JsonValue::array();
+  const auto devices = json.find("devices");
+  return devices != json.end() && devices->is_array() ? *devices : kNone;
 }
 
 // "the mouse on its cable, USB ID 1209:0001" with the IDs this build talks to.
@@ -119,23 +119,24 @@ TEST_F(DevicesCommandTest, ANodeThisUserMayNotOpenCarriesTheUdevHint) {
             std::string::npos);
 
   const JsonValue json = Parsed(RunDevices(true).out);
-  const JsonValue::Array& devices = DevicesOf(json);
+  const JsonValue& devices = DevicesOf(json);
   ASSERT_EQ(devices.size(), 6u);
   const JsonValue& wiredCommand = devices[1];
   const JsonValue& receiverCommand = devices[4];
-  EXPECT_EQ(*wiredCommand.Find("node"), JsonValue("sim:wired/command"));
-  EXPECT_EQ(*wiredCommand.Find("device"), JsonValue("wired"));
-  EXPECT_EQ(*wiredCommand.Find("access"), JsonValue(true));
-  EXPECT_TRUE(wiredCommand.Find("problem")->IsNull());
-  EXPECT_EQ(*receiverCommand.Find("device"), JsonValue("receiver"));
-  EXPECT_EQ(*receiverCommand.Find("description"), JsonValue("the receiver"));
-  EXPECT_EQ(*receiverCommand.Find("vendorId"), JsonValue(kVendorId));
-  EXPECT_EQ(*receiverCommand.Find("productId"), JsonValue(kReceiverProductId));
-  EXPECT_EQ(*receiverCommand.Find("access"), JsonValue(false));
-  EXPECT_EQ(*receiverCommand.Find("problem"), JsonValue(hint));
-  EXPECT_EQ(*receiverCommand.Find("collections"),
-            JsonValue(JsonValue::Array{JsonValue::Object{
-                {"usagePage", kCommandUsagePage}, {"usage", kCommandUsage}, {"role", "command"}}}));
+  EXPECT_EQ(wiredCommand.at("node"), JsonValue("sim:wired/command"));
+  EXPECT_EQ(wiredCommand.at("device"), JsonValue("wired"));
+  EXPECT_EQ(wiredCommand.at("access"), JsonValue(true));
+  EXPECT_TRUE(wiredCommand.at("problem").is_null());
+  EXPECT_EQ(receiverCommand.at("device"), JsonValue("receiver"));
+  EXPECT_EQ(receiverCommand.at("description"), JsonValue("the receiver"));
+  EXPECT_EQ(receiverCommand.at("vendorId"), JsonValue(kVendorId));
+  EXPECT_EQ(receiverCommand.at("productId"), JsonValue(kReceiverProductId));
+  EXPECT_EQ(receiverCommand.at("access"), JsonValue(false));
+  EXPECT_EQ(receiverCommand.at("problem"), JsonValue(hint));
+  EXPECT_EQ(
+      receiverCommand.at("collections"),
+      JsonValue::array({JsonValue::object(
+          {{"usagePage", kCommandUsagePage}, {"usage", kCommandUsage}, {"role", "command"}})}));
 }
 
 TEST_F(DevicesCommandTest, AnotherOpenErrorIsNamedInWords) {

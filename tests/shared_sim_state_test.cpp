@@ -97,7 +97,7 @@ TEST_F(SharedSimStateTest, AHoldInsideAHoldNeitherLoadsNorSaves) {
 
   program.shared.Unlock();
   EXPECT_EQ(LoadSimState(StatePath()).mouse.battery, 33);
-  EXPECT_TRUE(program.shared.Saved());
+  EXPECT_FALSE(program.shared.SaveError().failed());
 }
 
 TEST_F(SharedSimStateTest, AChangeWaitsForTheHolderAndIsLeftUndoneWhenItNeverLetsGo) {
@@ -124,7 +124,7 @@ TEST_F(SharedSimStateTest, AStateThatCannotBeSavedIsReported) {
   Program program(dir_ / "missing" / "k5w-sim-state");
   DeviceHolder named;
   EXPECT_TRUE(program.shared.Change([&program] { program.SetBattery(5); }, named));
-  EXPECT_FALSE(program.shared.Saved());
+  EXPECT_TRUE(program.shared.SaveError().failed());
 }
 
 }  // namespace
