@@ -28,6 +28,18 @@ if [[ ! -f "$gtest/install/lib/cmake/GTest/GTestConfig.cmake" ]]; then
   cmake --install "$gtest/build" >/dev/null
 fi
 
+# Debian's nlohmann-json is headers alone, but its package names /usr/include, where the Linux C
+# library's headers would then shadow mingw's: a package of the same headers alone stands in.
+json="$build/nlohmann_json"
+mkdir -p "$json/include"
+ln -sfn /usr/include/nlohmann "$json/include/nlohmann"
+cp /usr/share/cmake/nlohmann_json/nlohmann_jsonConfigVersion.cmake "$json/"
+cat >"$json/nlohmann_jsonConfig.cmake" <<EOF
+add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED)
+set_target_properties(nlohmann_json::nlohmann_json PROPERTIES
+  INTERFACE_INCLUDE_DIRECTORIES "$json/include")
+EOF
+
 # Wine without a display, quiet, in a prefix of this build; Windows programs start through it.
 wine=$(command -v wine64 || echo /usr/lib/wine/wine64)
 wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver64)
@@ -37,7 +49,7 @@ unset DISPLAY WAYLAND_DISPLAY
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DK5W_BUILD_GUI=OFF -DK5W_BUILD_BENCH=OFF \
   -DK5W_BUILD_TESTS=ON -DK5W_WERROR=ON -DGTest_DIR="$gtest/install/lib/cmake/GTest" \
-  -Dnlohmann_json_DIR=/usr/share/cmake/nlohmann_json \
+  -Dnlohmann_json_DIR="$json" \
   -DCMAKE_CROSSCOMPILING_EMULATOR="env;WINEPREFIX=$WINEPREFIX;WINEDEBUG=-all;$wine"
 cmake --build "$build"
 exe="$build/cli/k5wctl.exe"

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "unique_handle.h"
 #include "win_hid_device.h"
@@ -61,7 +62,7 @@ class PipeCollection {
 
 TEST(WinHidDeviceTest, ReadWaitsForTheNextReportAndGivesItWholeOrCutToTheBuffer) {
   PipeCollection pipe;
-  WinHidDevice device(pipe.TakeClient(), sizeof(Bytes), kPipeName);
+  WinHidDevice device(pipe.TakeClient(), sizeof(Bytes), kPipeName, {});
   Bytes first{};
   std::array<uint8_t, 4> second{};
   int firstLength = 0;
@@ -83,7 +84,7 @@ TEST(WinHidDeviceTest, ReadWaitsForTheNextReportAndGivesItWholeOrCutToTheBuffer)
 
 TEST(WinHidDeviceTest, AReadEndsWithMinusOneWhenTheDeviceGoesAway) {
   PipeCollection pipe;
-  WinHidDevice device(pipe.TakeClient(), sizeof(Bytes), kPipeName);
+  WinHidDevice device(pipe.TakeClient(), sizeof(Bytes), kPipeName, {});
   Bytes report{};
   int length = 0;
   std::thread reader([&] { length = device.Read(report); });
@@ -94,14 +95,16 @@ TEST(WinHidDeviceTest, AReadEndsWithMinusOneWhenTheDeviceGoesAway) {
 
 TEST(WinHidDeviceTest, ACollectionWithoutInputReportsGivesNothingToRead) {
   PipeCollection pipe;
-  WinHidDevice device(pipe.TakeClient(), 0, kPipeName);
+  WinHidDevice device(pipe.TakeClient(), 0, kPipeName, {});
   Bytes report{};
   EXPECT_EQ(device.Read(report), -1);
 }
 
 TEST(WinHidDeviceTest, DestroyingTheDeviceClosesItsHandle) {
   PipeCollection pipe;
-  std::make_unique<WinHidDevice>(pipe.TakeClient(), sizeof(Bytes), kPipeName).reset();
+  std::make_unique<WinHidDevice>(pipe.TakeClient(), sizeof(Bytes), kPipeName,
+                                 std::vector<uint8_t>{})
+      .reset();
   EXPECT_EQ(pipe.ReadError(), static_cast<DWORD>(ERROR_BROKEN_PIPE));
 }
 

@@ -1,7 +1,11 @@
 #include "win_hid_backend.h"
 
+#include <algorithm>
 #include <memory>
 #include <optional>
+#include <vector>
+
+#include "collection_descriptor.h"
 
 #include "hid_headers.h"
 #include "system_hid_backend.h"
@@ -20,6 +24,32 @@ std::optional<HIDP_CAPS> CapsOf(HANDLE collection) {
   HidD_FreePreparsedData(preparsed);
   if (!read) return std::nullopt;
   return caps;
+}
+
+void AddReportId(std::vector<uint8_t>& ids, UCHAR id) {
+  if (id != 0 && std::ranges::find(ids, id) == ids.end()) ids.push_back(id);
+}
+
+// The IDs of the collection's input reports, from its buttons and values; empty when it has
+// none or its reports carry no ID.
+std::vector<uint8_t> InputReportIdsOf(HANDLE collection, const HIDP_CAPS& caps) {
+  std::vector<uint8_t> ids;
+  PHIDP_PREPARSED_DATA preparsed = nullptr;
+  if (!HidD_GetPreparsedData(collection, &preparsed)) return ids;
+  std::vector<HIDP_BUTTON_CAPS> buttons(caps.NumberInputButtonCaps);
+  USHORT count = caps.NumberInputButtonCaps;
+  if (count > 0 &&
+      HidP_GetButtonCaps(HidP_Input, buttons.data(), &count, preparsed) == HIDP_STATUS_SUCCESS) {
+    for (USHORT i = 0; i < count; ++i) AddReportId(ids, buttons[i].ReportID);
+  }
+  std::vector<HIDP_VALUE_CAPS> values(caps.NumberInputValueCaps);
+  count = caps.NumberInputValueCaps;
+  if (count > 0 &&
+      HidP_GetValueCaps(HidP_Input, values.data(), &count, preparsed) == HIDP_STATUS_SUCCESS) {
+    for (USHORT i = 0; i < count; ++i) AddReportId(ids, values[i].ReportID);
+  }
+  HidD_FreePreparsedData(preparsed);
+  return ids;
 }
 
 // The path of one enumerated interface. The detail record is as long as its path; its size
@@ -91,8 +121,12 @@ std::unique_ptr<HidDevice> WinHidBackend::Open(const std::string& path, HidError
     error = LastHidError();
     return nullptr;
   }
+  std::vector<uint8_t> descriptor =
+      CollectionDescriptor(caps->UsagePage, caps->Usage, caps->InputReportByteLength,
+                           InputReportIdsOf(collection.get(), *caps));
   error = hid_error::kOk;
-  return std::make_unique<WinHidDevice>(std::move(collection), caps->InputReportByteLength, path);
+  return std::make_unique<WinHidDevice>(std::move(collection), caps->InputReportByteLength, path,
+                                        std::move(descriptor));
 }
 
 std::unique_ptr<HidBackend> MakeSystemHidBackend() {

@@ -12,11 +12,13 @@ HidError LastHidError() {
   return error == ERROR_SUCCESS ? hid_error::kGenFailure : error;
 }
 
-WinHidDevice::WinHidDevice(UniqueHandle handle, size_t inputReportLength, const std::string& path)
+WinHidDevice::WinHidDevice(UniqueHandle handle, size_t inputReportLength, const std::string& path,
+                           std::vector<uint8_t> descriptor)
     : handle_(std::move(handle)),
       readDone_(CreateEventW(nullptr, TRUE, FALSE, nullptr)),
       inputReport_(inputReportLength),
-      lock_(path, FileLock::Kind::kDeviceNode) {}
+      lock_(path, FileLock::Kind::kDeviceNode),
+      descriptor_(std::move(descriptor)) {}
 
 HidError WinHidDevice::SetFeature(std::span<const uint8_t> report) {
   // HidD_SetFeature asks for a writable buffer, though it only reads it.

@@ -18,12 +18,15 @@ class WinHidDevice final : public HidDevice {
  public:
   // inputReportLength is the collection's input report size, report ID included; 0 for a
   // collection that sends none.
-  WinHidDevice(UniqueHandle handle, size_t inputReportLength, const std::string& path);
+  // descriptor: the collection's own (CollectionDescriptor), since Windows hands out none.
+  WinHidDevice(UniqueHandle handle, size_t inputReportLength, const std::string& path,
+               std::vector<uint8_t> descriptor);
 
   HidError SetFeature(std::span<const uint8_t> report) override;
   HidError GetFeature(std::span<uint8_t> report) override;
   // Returns the report cut to the buffer, as hidraw does.
   int Read(std::span<uint8_t> buffer) override;
+  std::vector<uint8_t> ReportDescriptor() override { return descriptor_; }
   CrossProcessLock* Lock() override { return &lock_; }
 
  private:
@@ -31,6 +34,7 @@ class WinHidDevice final : public HidDevice {
   UniqueHandle readDone_;  // set when the read in flight completes
   std::vector<uint8_t> inputReport_;
   FileLock lock_;
+  std::vector<uint8_t> descriptor_;
 };
 
 // The calling thread's last Windows error; a failure that left none counts as a general failure,
