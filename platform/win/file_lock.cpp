@@ -3,7 +3,6 @@
 #include <windows.h>
 
 #include <cctype>
-#include <cstdio>
 
 namespace k5w {
 
@@ -22,11 +21,16 @@ uint64_t LowerCaseHash(const std::string& text) {
 }  // namespace
 
 std::wstring LockMutexName(const std::string& path, FileLock::Kind kind) {
-  wchar_t hash[17];
-  std::swprintf(hash, sizeof hash / sizeof hash[0], L"%016llx",
-                static_cast<unsigned long long>(LowerCaseHash(path)));
-  return (kind == FileLock::Kind::kDeviceNode ? L"Global\\k5w-device-" : L"Local\\k5w-file-") +
-         std::wstring(hash);
+  static constexpr wchar_t kDigits[] = L"0123456789abcdef";
+  constexpr int kBitsPerDigit = 4;
+  constexpr uint64_t kDigitMask = 0xF;
+  std::wstring name =
+      kind == FileLock::Kind::kDeviceNode ? L"Global\\k5w-device-" : L"Local\\k5w-file-";
+  const uint64_t hash = LowerCaseHash(path);
+  for (int shift = 60; shift >= 0; shift -= kBitsPerDigit) {
+    name += kDigits[(hash >> shift) & kDigitMask];
+  }
+  return name;
 }
 
 FileLock::FileLock(const std::string& path, Kind kind)
