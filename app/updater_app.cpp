@@ -9,8 +9,8 @@
 #include "hid_notification_source.h"
 #include "hidapi_backend.h"
 #include "instance_lock.h"
-#include "simulated_devices_window.h"
 #include "sim_state_file.h"
+#include "simulated_devices_window.h"
 #include "simulation.h"
 #include "startup_marker.h"
 #include "trace_sink.h"
@@ -62,8 +62,7 @@ bool CUpdaterApp::InitInstance() {
   if (m_options.simulate) {
     const std::optional<std::filesystem::path> statePath = sim::SimStatePath();
     if (!statePath) {
-      std::cerr << "k5w-config: the simulated devices keep their state in a folder of this "
-                   "user's alone: $XDG_RUNTIME_DIR, else /tmp/k5w-UID (mode 0700); neither is one\n";
+      std::cerr << "k5w-config: " << sim::kNoPrivateStateFolder << '\n';
       m_exitCode = 2;
       return false;
     }

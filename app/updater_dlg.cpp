@@ -22,6 +22,7 @@
 #include "message_box.h"
 #include "raw_mouse_reader.h"
 #include "settings_record.h"
+#include "status_text.h"
 #include "transport.h"
 
 namespace k5w {
@@ -32,12 +33,6 @@ constexpr char kUpdaterRefusal[] =
     "the Configuration Tool.";
 constexpr char kRawInputFailed[] = "regist input failed!";
 constexpr char kNotificationFailed[] = "RegisterDeviceNotification Failed!";
-constexpr char kMouseNoAccess[] =
-    "The mouse is plugged in, but this user may not open it. Install the udev rule "
-    "70-k5w-config.rules (see the README) and plug the mouse in again.";
-constexpr char kReceiverNoAccess[] =
-    "The receiver is plugged in, but this user may not open it. Install the udev rule "
-    "70-k5w-config.rules (see the README) and plug the receiver in again.";
 }  // namespace
 
 CUpdaterDlg::CUpdaterDlg(HidNotificationSource& notices)
@@ -154,11 +149,12 @@ void CUpdaterDlg::ShowFirstStatus() {
 void CUpdaterDlg::ShowNoAccessOnce(uint16_t productId) {
   if (m_noAccessShown) return;
   m_noAccessShown = true;
-  const char* text = productId == kWiredProductId ? kMouseNoAccess : kReceiverNoAccess;
+  const QString text =
+      QString::fromStdString(NoAccessText(productId == kWiredProductId ? "mouse" : "receiver", {}));
   // Queued: a modal box inside a detection would let further device notices run in the middle
   // of it.
   QMetaObject::invokeMethod(
-      this, [this, text] { ShowMessageBox(this, QString::fromUtf8(text)); }, Qt::QueuedConnection);
+      this, [this, text] { ShowMessageBox(this, text); }, Qt::QueuedConnection);
 }
 
 void CUpdaterDlg::ShowDeviceHeld(const DeviceHolder& holder) {

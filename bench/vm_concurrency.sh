@@ -27,10 +27,11 @@ timeout "$time_limit" qemu-system-x86_64 -nodefaults -nographic -serial mon:stdi
   -no-reboot -kernel "$kernel_dir/kernel" -initrd "$work/initramfs.cpio" \
   -append "console=ttyS0 quiet panic=-1" </dev/null >"$console" || true
 
-result=$(tr -d '\r' <"$console" | grep '^K5W-BENCH' || true)
+# Console output of the boot may stand before a result on its line.
+result=$(tr -d '\r' <"$console" | grep -o 'K5W-BENCH.*' || true)
 if [[ -z $result ]] || grep -q '^K5W-BENCH FAIL' <<<"$result"; then
   tr -d '\r' <"$console" >&2
   echo "vm-concurrency: no result" >&2
   exit 1
 fi
-sed 's/^K5W-BENCH //' <<<"$result"
+echo "${result//K5W-BENCH /}"

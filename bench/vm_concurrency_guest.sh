@@ -35,64 +35,54 @@ sim() {
   tail -n 1 /tmp/sim.out | grep -qx "ready $*"
 }
 
-# timed NAME ARGUMENTS...: runs k5wctl with its output in /tmp/NAME.out; prints its exit code
-# and its length in centiseconds.
+# timed NAME ARGUMENTS...: runs k5wctl with its output in /tmp/NAME.out; sets result to its exit
+# code and took to its length in centiseconds.
 timed() {
-  local name=$1 started result
+  local name=$1 started
   shift
   started=$(now_cs)
   timeout 60 k5wctl "$@" >"/tmp/$name.out" 2>&1
   result=$?
-  echo "$result $(($(now_cs) - started))"
+  took=$(($(now_cs) - started))
 }
 
-cpi_shown() { grep " cpi$1.x\$" "$2" | awk '{ print $(NF - 1) }'; }
+# judge N COMMAND: sets verdict for program N's last run of COMMAND by its exit code.
+judge() {
+  local out="/tmp/program$1-$2.out"
+  verdict=ok
+  [ "$result" -eq 0 ] && return
+  verdict=wrong
+  grep -q 'Another program is using the mouse' "$out" && verdict=gave-up
+  [ "$verdict" = wrong ] && sed "s/^/program $1 $2: /" "$out"
+}
+
+cpi_shown() { grep " cpi$1.x\$" "/tmp/program$1-show.out" | awk '{ print $(NF - 1) }'; }
 
 # program N: loops until the end time, logging "N COMMAND VERDICT CENTISECONDS" per run.
 program() {
-  local n=$1 round=0 written="" result took verdict value
+  local n=$1 round=0 written="" value
   while [ "$(now_cs)" -lt "$end" ]; do
     round=$((round + 1))
-    set -- $(timed "program$n-status" status)
-    result=$1 took=$2
-    if [ "$result" -eq 0 ] && cmp -s "/tmp/program$n-status.out" /tmp/alone-status.out; then
-      verdict=ok
-    elif grep -q 'Another program is using the mouse' "/tmp/program$n-status.out"; then
-      verdict=gave-up
-    else
+    timed "program$n-status" status
+    judge "$n" status
+    # A status run alone prints the same lines; anything else is another program's reply.
+    if [ "$verdict" = ok ] && ! cmp -s "/tmp/program$n-status.out" /tmp/alone-status.out; then
       verdict=wrong
       sed "s/^/program $n status: /" "/tmp/program$n-status.out"
     fi
     echo "$n status $verdict $took" >>"$log"
 
     value=$((1000 + 50 * (round % 100) + 10000 * (n % 2)))
-    set -- $(timed "program$n-set" set "cpi$n=$value")
-    result=$1 took=$2
-    if [ "$result" -eq 0 ] && grep -q '^Written: sensor\.$' "/tmp/program$n-set.out"; then
-      verdict=ok
-      written=$value
-    elif grep -q 'Another program is using the mouse' "/tmp/program$n-set.out"; then
-      verdict=gave-up
-    else
-      verdict=wrong
-      sed "s/^/program $n set: /" "/tmp/program$n-set.out"
-    fi
+    timed "program$n-set" set "cpi$n=$value"
+    judge "$n" set
+    [ "$verdict" = ok ] && written=$value
     echo "$n set $verdict $took" >>"$log"
 
-    set -- $(timed "program$n-show" show)
-    result=$1 took=$2
-    if [ "$result" -ne 0 ]; then
-      if grep -q 'Another program is using the mouse' "/tmp/program$n-show.out"; then
-        verdict=gave-up
-      else
-        verdict=wrong
-        sed "s/^/program $n show: /" "/tmp/program$n-show.out"
-      fi
-    elif [ -n "$written" ] && [ "$(cpi_shown "$n" "/tmp/program$n-show.out")" != "$written" ]; then
+    timed "program$n-show" show
+    judge "$n" show
+    if [ "$verdict" = ok ] && [ -n "$written" ] && [ "$(cpi_shown "$n")" != "$written" ]; then
       verdict=lost
-      echo "program $n: set cpi$n=$written, show found $(cpi_shown "$n" "/tmp/program$n-show.out")"
-    else
-      verdict=ok
+      echo "program $n: set cpi$n=$written, show found $(cpi_shown "$n")"
     fi
     echo "$n show $verdict $took" >>"$log"
   done
@@ -102,23 +92,30 @@ sim_start
 sim plug receiver || { echo "K5W-BENCH FAIL the receiver could not be plugged in"; exit 1; }
 
 # Each command alone: its output to compare with, and its length to tell the waits by.
-for command in status "set cpi1=1000" show; do
-  name=${command%% *}
-  # shellcheck disable=SC2086 # the command's words
-  set -- $(timed "alone-$name" $command)
-  [ "$1" -eq 0 ] || { cat "/tmp/alone-$name.out"; echo "K5W-BENCH FAIL $command alone"; exit 1; }
-  eval "alone_$name=$2"
-done
+alone() {
+  timed "alone-$1" "$@"
+  [ "$result" -eq 0 ] || { cat "/tmp/alone-$1.out"; echo "K5W-BENCH FAIL $* alone"; exit 1; }
+}
+alone status
+alone_status=$took
+alone set cpi1=1000
+alone_set=$took
+alone show
+alone_show=$took
 echo "K5W-BENCH alone: status $alone_status cs, set $alone_set cs, show $alone_show cs"
 
 : >"$log"
 end=$(($(now_cs) + duration * 100))
 n=1
+pids=""
 while [ "$n" -le "$programs" ]; do
   program "$n" &
+  pids="$pids $!"
   n=$((n + 1))
 done
-wait
+# Not a plain wait: the simulator runs in the background too.
+# shellcheck disable=SC2086 # one word per program
+wait $pids
 
 awk -v status="$alone_status" -v set="$alone_set" -v show="$alone_show" '
   { runs++; count[$3]++

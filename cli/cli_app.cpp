@@ -29,10 +29,7 @@ int RunOn(HidBackend& backend, Command& command, const GlobalOptions& options,
 int RunSimulated(Command& command, const GlobalOptions& options, CommandContext& context) {
   const std::optional<std::filesystem::path> statePath = sim::SimStatePath();
   if (!statePath) {
-    return Fail(context,
-                "the simulated devices keep their state in a folder of this user's alone: "
-                "$XDG_RUNTIME_DIR, else /tmp/k5w-UID (mode 0700); neither is one",
-                kExitDeviceFailure);
+    return Fail(context, sim::kNoPrivateStateFolder, kExitDeviceFailure);
   }
   SimulatedDevices devices(*options.simulate, *statePath);
   if (DeviceHolder holder; !devices.Load(holder)) {

@@ -4,13 +4,12 @@
 #include <cstdio>
 #include <iterator>
 
+#include "status_text.h"
 #include "transport.h"
 
 namespace k5w::cli {
 
 namespace {
-constexpr const char* kRuleFile = "70-k5w-config.rules";
-
 // Status bytes the host makes when a write or a read failed; the device never sent them.
 constexpr CommandStatus kTransferFailures[] = {0x00, 0x02, 0xFF};
 
@@ -47,16 +46,10 @@ const Unit* UnitOf(uint16_t productId) {
   return nullptr;
 }
 
-std::string NoPermissionText(const std::string& node, const Unit& unit) {
-  return "The " + std::string(unit.name) + " is plugged in, but this user may not open it (" +
-         node + "). Install the udev rule " + kRuleFile + " (see the README) and plug the " +
-         unit.name + " in again.";
-}
-
 DeviceError NotOpened(const Unit& unit, HidError error) {
   std::string node = CommandNodeOf(unit);
   if (node.empty()) node = "its hidraw node";
-  if (error == hid_error::kAccessDenied) return {NoPermissionText(node, unit)};
+  if (error == hid_error::kAccessDenied) return {NoAccessText(unit.name, node)};
   const auto* known = std::ranges::find(kOpenFailures, error, &OpenFailureWords::error);
   const char* words =
       known != std::end(kOpenFailures) ? known->words : "the system refused to open it";

@@ -27,9 +27,6 @@ inline constexpr Unit kReceiver = {kReceiverProductId, "receiver", "the receiver
 // The unit with the product ID; nullptr for another device.
 const Unit* UnitOf(uint16_t productId);
 
-// Why this user may not open the unit's node, and the udev rule that helps.
-std::string NoPermissionText(const std::string& node, const Unit& unit);
-
 // Why the unit's command interface could not be opened, in the window's words: no permission
 // (pointing to the udev rule), the device gone, no answer.
 DeviceError NotOpened(const Unit& unit, HidError error);

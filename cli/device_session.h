@@ -6,7 +6,6 @@
 
 #include "commands.h"
 #include "connection.h"
-#include "cross_process_lock.h"
 #include "device_claim.h"
 #include "device_failure.h"
 #include "setting_table.h"

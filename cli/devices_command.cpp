@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdio>
+#include <nlohmann/json.hpp>
 
 #include "device_failure.h"
 #include "device_name.h"
@@ -10,6 +11,7 @@
 #include "device_session.h"
 #include "hid_error_text.h"
 #include "output_format.h"
+#include "status_text.h"
 
 namespace k5w::cli {
 
@@ -36,7 +38,7 @@ std::string OpenProblem(const DeviceNode& node) {
   if (node.openError == hid_error::kOk) return {};
   const Unit* unit = UnitOf(node.productId);
   if (node.openError == hid_error::kAccessDenied && unit != nullptr) {
-    return NoPermissionText(node.path, *unit);
+    return NoAccessText(unit->name, node.path);
   }
   return "Could not open " + node.path + ": " + HidErrorText(node.openError) + ".";
 }

@@ -20,7 +20,7 @@ struct HelpLine {
 };
 
 constexpr HelpLine kOptions[] = {
-    {"--json", "print one JSON object: what was read, written or done (watch: one a line)"},
+    {"--json", "print one JSON object: what was read, written or done (watch: one a report)"},
     {"--simulate[=MODE]", "talk to the simulated mouse and receiver instead of hardware; their"},
     {"", "state is kept between runs and shared with k5w-config --simulate."},
     {"", "MODE plugs in:"},
@@ -113,8 +113,8 @@ std::string HelpText() {
                      "fixed-cpi:X[xY] (not on the wheel)",
                  kHelpWidth, "  ") +
          "\nFILE \"-\" is standard output for backup and standard input for restore.\n\n"
-         "Exit codes: 0 done, 1 no device or a device command failed, 2 bad input (nothing "
-         "written).\n";
+         "Exit codes: 0 done; 1 no device, a device command failed or the simulated state not\n"
+         "kept; 2 bad input (nothing written).\n";
 }
 
 std::string VersionLine() {

@@ -3,7 +3,6 @@
 #include <filesystem>
 #include <memory>
 
-#include "cross_process_lock.h"
 #include "file_error.h"
 #include "file_lock.h"
 #include "global_options.h"
@@ -25,7 +24,6 @@ class SimulatedDevices {
   bool Load(DeviceHolder& holder);
 
   HidBackend& backend() { return backend_; }
-  const std::filesystem::path& statePath() const { return statePath_; }
 
   // Why a save of the devices' state failed; no failure when every save worked.
   const FileError& SaveError() const { return shared_.SaveError(); }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace k5w {
 
@@ -19,5 +20,10 @@ uint16_t VersionNumber(uint16_t word);
 // A battery level in percent as the info area shows it. On the cable the mouse charges, so any
 // level below 100 reads "Charging".
 std::string BatteryText(uint8_t level, bool wired);
+
+// Why a device of ours that is plugged in cannot be used, and the udev rule that helps: "The
+// mouse is plugged in, but this user may not open it (/dev/hidraw3). Install ...". unitName is
+// "mouse" or "receiver"; node, where it is known, names its hidraw node.
+std::string NoAccessText(std::string_view unitName, std::string_view node);
 
 }  // namespace k5w

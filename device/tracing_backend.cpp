@@ -6,6 +6,7 @@
 #include "commands.h"
 #include "device_ids.h"
 #include "device_name.h"
+#include "forwarding_device.h"
 #include "hid_report_descriptor.h"
 #include "listener.h"
 
@@ -33,11 +34,11 @@ class NodeReaders {
 };
 
 namespace {
-class TracingDevice final : public HidDevice {
+class TracingDevice final : public ForwardingDevice {
  public:
   TracingDevice(std::unique_ptr<HidDevice> inner, std::string path, std::string name,
                 std::shared_ptr<TransferTrace> trace, std::shared_ptr<NodeReaders> readers)
-      : inner_(std::move(inner)),
+      : ForwardingDevice(std::move(inner)),
         path_(std::move(path)),
         name_(std::move(name)),
         trace_(std::move(trace)),
@@ -47,12 +48,12 @@ class TracingDevice final : public HidDevice {
   TracingDevice& operator=(const TracingDevice&) = delete;
 
   HidError SetFeature(std::span<const uint8_t> report) override {
-    const HidError error = inner_->SetFeature(report);
+    const HidError error = ForwardingDevice::SetFeature(report);
     trace_->Transfer(name_, TraceDirection::kWrite, report, error);
     return error;
   }
   HidError GetFeature(std::span<uint8_t> report) override {
-    const HidError error = inner_->GetFeature(report);
+    const HidError error = ForwardingDevice::GetFeature(report);
     trace_->Transfer(name_, TraceDirection::kRead, report, error);
     return error;
   }
@@ -60,7 +61,7 @@ class TracingDevice final : public HidDevice {
   // reports of a plain mouse collection that shares the node are the user's mouse movements,
   // not device traffic.
   int Read(std::span<uint8_t> buffer) override {
-    const int length = inner_->Read(buffer);
+    const int length = ForwardingDevice::Read(buffer);
     if (!readers_->Traces(path_, this)) return length;
     if (length < 0) {
       trace_->InputEnded(name_);
@@ -69,19 +70,16 @@ class TracingDevice final : public HidDevice {
     }
     return length;
   }
-  std::vector<uint8_t> ReportDescriptor() override { return inner_->ReportDescriptor(); }
-  CrossProcessLock* Lock() override { return inner_->Lock(); }
 
  private:
   bool IsEventReport(std::span<const uint8_t> report) {
     if (report.size() != kInputReportSize) return false;
     if (!eventReportIds_) {
-      eventReportIds_ = InputReportIds(inner_->ReportDescriptor(), kEventUsagePage, kEventUsage);
+      eventReportIds_ = InputReportIds(ReportDescriptor(), kEventUsagePage, kEventUsage);
     }
     return std::ranges::find(*eventReportIds_, report[0]) != eventReportIds_->end();
   }
 
-  std::unique_ptr<HidDevice> inner_;
   std::optional<std::vector<uint8_t>> eventReportIds_;  // learnt at the first input report
   std::string path_;
   std::string name_;

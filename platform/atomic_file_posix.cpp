@@ -57,7 +57,10 @@ class TemporaryFile {
   FileError Create(const fs::path& target) {
     const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-      const fs::path path = folder / ("." + target.filename().string() + ".k5w-" + RandomLetters());
+      // Appended piece by piece: GCC 12 at -O3 takes "." + string for an overlapping copy.
+      std::string name = ".";
+      name.append(target.filename().string()).append(".k5w-").append(RandomLetters());
+      const fs::path path = folder / name;
       fd_ = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kNewFileMode);
       if (fd_ >= 0) {
         path_ = path;

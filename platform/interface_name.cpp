@@ -49,8 +49,11 @@ std::optional<HidDirectory> ParseHidDirectory(std::string_view part) {
 // node belongs to the one nearest to it.
 std::optional<HidDirectory> InnermostHidDirectory(std::string_view path) {
   std::optional<HidDirectory> found;
-  for (const auto part : std::views::split(path, '/')) {
-    if (auto ids = ParseHidDirectory(std::string_view(part.begin(), part.end()))) found = ids;
+  // A plain scan: Clang 14 cannot compile libstdc++ 12's views::split over a string_view.
+  for (size_t start = 0; start <= path.size();) {
+    const size_t end = std::min(path.find('/', start), path.size());
+    if (auto ids = ParseHidDirectory(path.substr(start, end - start))) found = ids;
+    start = end + 1;
   }
   return found;
 }

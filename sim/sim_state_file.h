@@ -23,6 +23,10 @@ bool operator==(const SimState& a, const SimState& b);
 // k5w-sim-state in the user's private runtime folder ($XDG_RUNTIME_DIR, else /tmp/k5w-<uid>),
 // on Windows in %LOCALAPPDATA%\k5w-config; nothing when there is no folder of this user's alone.
 std::optional<std::filesystem::path> SimStatePath();
+// What a front end says when SimStatePath finds no such folder.
+inline constexpr char kNoPrivateStateFolder[] =
+    "the simulated devices keep their state in a folder of this user's alone: $XDG_RUNTIME_DIR, "
+    "else /tmp/k5w-UID (mode 0700); neither is one";
 
 std::string FormatSimState(const SimState& state);
 // nullopt for text that is not a complete state of this format.

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -12,6 +14,7 @@
 #include "devices_command.h"
 #include "json_parser.h"
 #include "sim_fixture.h"
+#include "status_text.h"
 
 namespace k5w::cli {
 namespace {
@@ -41,10 +44,9 @@ JsonValue Parsed(const std::string& text) {
   return parsed.value.value_or(JsonValue());
 }
 
-const JsonValue& DevicesOf(const JsonValue& json) {
-  static const JsonValue kNone = JsonValue::array();
+JsonValue DevicesOf(const JsonValue& json) {
   const auto devices = json.find("devices");
-  return devices != json.end() && devices->is_array() ? *devices : kNone;
+  return devices != json.end() && devices->is_array() ? *devices : JsonValue::array();
 }
 
 // "the mouse on its cable, USB ID 1209:0001" with the IDs this build talks to.
@@ -103,7 +105,7 @@ TEST_F(DevicesCommandTest, ANodeThisUserMayNotOpenCarriesTheUdevHint) {
   model_->FailOpen(Unit::Receiver, hid_error::kAccessDenied);
   const Listing listing = RunDevices();
   EXPECT_EQ(listing.exitCode, kExitOk);
-  const std::string hint = NoPermissionText("sim:receiver/command", kReceiver);
+  const std::string hint = NoAccessText(kReceiver.name, "sim:receiver/command");
   EXPECT_NE(listing.out.find("sim:receiver/command  " + kReceiverHeading +
                              "\n"
                              "  usage page 0xFF01, usage 0x0002: command collection\n"
@@ -119,7 +121,7 @@ TEST_F(DevicesCommandTest, ANodeThisUserMayNotOpenCarriesTheUdevHint) {
             std::string::npos);
 
   const JsonValue json = Parsed(RunDevices(true).out);
-  const JsonValue& devices = DevicesOf(json);
+  const JsonValue devices = DevicesOf(json);
   ASSERT_EQ(devices.size(), 6u);
   const JsonValue& wiredCommand = devices[1];
   const JsonValue& receiverCommand = devices[4];
@@ -213,7 +215,7 @@ TEST_F(DevicesCommandTest, CollectionsOfOneNodeAreListedUnderItAndOnlyOurProduct
                              "  usage page 0xFF02, usage 0x0001: event collection\n"
                              "  usage page 0x0001, usage 0x0002\n"
                              "  access: no. " +
-                             NoPermissionText("/dev/hidraw4", kReceiver) + "\n");
+                             NoAccessText(kReceiver.name, "/dev/hidraw4") + "\n");
   SetHidBackend(backend_);
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "commands.h"
+#include "forwarding_device.h"
 #include "main_window_fixture.h"
 #include "qt_print.h"
 #include "settings_record.h"
@@ -334,22 +335,17 @@ class WriteTrigger final : public HidBackend {
   }
 
  private:
-  class Device final : public HidDevice {
+  class Device final : public ForwardingDevice {
    public:
     Device(WriteTrigger& trigger, std::unique_ptr<HidDevice> inner)
-        : trigger_(trigger), inner_(std::move(inner)) {}
+        : ForwardingDevice(std::move(inner)), trigger_(trigger) {}
     HidError SetFeature(std::span<const uint8_t> report) override {
       trigger_.BeforeWrite(report[1]);
-      return inner_->SetFeature(report);
+      return ForwardingDevice::SetFeature(report);
     }
-    HidError GetFeature(std::span<uint8_t> report) override { return inner_->GetFeature(report); }
-    int Read(std::span<uint8_t> buffer) override { return inner_->Read(buffer); }
-    std::vector<uint8_t> ReportDescriptor() override { return inner_->ReportDescriptor(); }
-    CrossProcessLock* Lock() override { return inner_->Lock(); }
 
    private:
     WriteTrigger& trigger_;
-    std::unique_ptr<HidDevice> inner_;
   };
 
   // Command writes come from the user-interface thread only.

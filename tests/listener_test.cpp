@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "connection.h"
+#include "forwarding_device.h"
 #include "listener.h"
 #include "sim_fixture.h"
 
@@ -127,20 +128,13 @@ class DescriptorBackend final : public HidBackend {
   }
 
  private:
-  class Device final : public HidDevice {
+  class Device final : public ForwardingDevice {
    public:
     Device(std::unique_ptr<HidDevice> inner, std::vector<uint8_t> descriptor)
-        : inner_(std::move(inner)), descriptor_(std::move(descriptor)) {}
-    HidError SetFeature(std::span<const uint8_t> report) override {
-      return inner_->SetFeature(report);
-    }
-    HidError GetFeature(std::span<uint8_t> report) override { return inner_->GetFeature(report); }
-    int Read(std::span<uint8_t> buffer) override { return inner_->Read(buffer); }
+        : ForwardingDevice(std::move(inner)), descriptor_(std::move(descriptor)) {}
     std::vector<uint8_t> ReportDescriptor() override { return descriptor_; }
-    CrossProcessLock* Lock() override { return nullptr; }
 
    private:
-    std::unique_ptr<HidDevice> inner_;
     std::vector<uint8_t> descriptor_;
   };
 

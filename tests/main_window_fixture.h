@@ -22,6 +22,7 @@
 #include "device_globals.h"
 #include "device_id_texts.h"
 #include "device_ids.h"
+#include "forwarding_device.h"
 #include "hid_notification_source.h"
 #include "message_box.h"
 #include "sim_fixture.h"
@@ -85,23 +86,15 @@ class OpenDeviceCounter final : public HidBackend {
   int OpenDevices() const { return *open_; }
 
  private:
-  class CountedDevice final : public HidDevice {
+  class CountedDevice final : public ForwardingDevice {
    public:
     CountedDevice(std::unique_ptr<HidDevice> inner, std::shared_ptr<std::atomic<int>> open)
-        : inner_(std::move(inner)), open_(std::move(open)) {
+        : ForwardingDevice(std::move(inner)), open_(std::move(open)) {
       ++*open_;
     }
     ~CountedDevice() override { --*open_; }
-    HidError SetFeature(std::span<const uint8_t> report) override {
-      return inner_->SetFeature(report);
-    }
-    HidError GetFeature(std::span<uint8_t> report) override { return inner_->GetFeature(report); }
-    int Read(std::span<uint8_t> buffer) override { return inner_->Read(buffer); }
-    std::vector<uint8_t> ReportDescriptor() override { return inner_->ReportDescriptor(); }
-    CrossProcessLock* Lock() override { return inner_->Lock(); }
 
    private:
-    std::unique_ptr<HidDevice> inner_;
     std::shared_ptr<std::atomic<int>> open_;
   };
 

@@ -69,7 +69,7 @@ class MainWindowSharedSimulationTest : public ::testing::Test {
 
   // Starts the window with --simulate=MODE, as the application object does.
   CUpdaterDlg& Start(SimulatedPlugging plugging) {
-    simulation_ = std::make_unique<Simulation>(plugging);
+    simulation_ = std::make_unique<Simulation>(plugging, StatePath());
     SetHidBackend(simulation_->Backend());
     window_ = std::make_unique<CUpdaterDlg>(simulation_->Notices());
     window_->Initialize();
@@ -91,7 +91,9 @@ class MainWindowSharedSimulationTest : public ::testing::Test {
   }
 
   QLineEdit& Cpi1X() { return *window_->BasicPage().Edit(kCpi1XBox); }
-  static sim::SimState Saved() { return sim::LoadSimState(sim::SimStatePath()); }
+  // The test's runtime folder is its own, so the state has a place.
+  static std::filesystem::path StatePath() { return sim::SimStatePath().value(); }
+  static sim::SimState Saved() { return sim::LoadSimState(StatePath()); }
   static uint16_t SavedCpi1X() {
     SettingsRecord held;
     ParseBlock(Saved().mouse.block, held);
@@ -134,7 +136,7 @@ TEST_F(MainWindowSharedSimulationTest, AValueAppliedInTheWindowStaysOverARestart
 
 TEST_F(MainWindowSharedSimulationTest, WhileAnotherProgramHoldsTheMouseApplyFailsWithOneMessage) {
   Start(SimulatedPlugging::kWired);
-  FileLock otherProgram(sim::LockPathFor(sim::SimStatePath()).string(), FileLock::Kind::kOwnFile);
+  FileLock otherProgram(sim::LockPathFor(StatePath()).string(), FileLock::Kind::kOwnFile);
   ASSERT_TRUE(otherProgram.TryLock());
   Cpi1X().setText("1300");
 

@@ -124,7 +124,7 @@ TEST_F(SharedSimStateTest, AStateThatCannotBeSavedIsReported) {
   Program program(dir_ / "missing" / "k5w-sim-state");
   DeviceHolder named;
   EXPECT_TRUE(program.shared.Change([&program] { program.SetBattery(5); }, named));
-  EXPECT_TRUE(program.shared.SaveError().failed());
+  EXPECT_EQ(program.shared.SaveError().cause, "No such file or directory");
 }
 
 }  // namespace

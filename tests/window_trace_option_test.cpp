@@ -5,6 +5,8 @@
 #include <QObject>
 #include <QTimer>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -154,8 +156,9 @@ TEST_F(WindowTraceAppTest, ATraceFileThatCannotBeWrittenEndsTheProgramWith2) {
   const int code = RunProgram(options);
   std::cerr.rdbuf(saved);
   EXPECT_EQ(code, 2);
-  EXPECT_EQ(err.str(), "k5w-config: cannot write the trace to " + *options.trace +
-                           ": No such file or directory\n");
+  // The system's words, in the user's language.
+  EXPECT_EQ(err.str(), "k5w-config: cannot write the trace to " + *options.trace + ": " +
+                           std::strerror(ENOENT) + "\n");
   EXPECT_FALSE(fs::exists(*options.trace));
   // The copy ended and let go of the instance lock.
   EXPECT_TRUE(InstanceLock().Acquire());
