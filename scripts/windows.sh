@@ -19,11 +19,13 @@ fail() {
   exit 1
 }
 
-# Debian ships GoogleTest for Linux only: build it from its sources with the cross compiler.
+# Debian ships GoogleTest for Linux only: build it from its sources with the cross compiler, in
+# the tests' C++ standard (it prints char8_t strings only from C++20 on).
 gtest="$build/googletest"
 if [[ ! -f "$gtest/install/lib/cmake/GTest/GTestConfig.cmake" ]]; then
   cmake -S /usr/src/googletest -B "$gtest/build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DBUILD_GMOCK=OFF -DCMAKE_INSTALL_PREFIX="$gtest/install"
+    -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_CXX_STANDARD=20 -DBUILD_GMOCK=OFF \
+    -DCMAKE_INSTALL_PREFIX="$gtest/install"
   cmake --build "$gtest/build"
   cmake --install "$gtest/build" >/dev/null
 fi

@@ -44,7 +44,10 @@ TEST_F(SimStateFileTest, ASymbolicLinkIsNeitherReadNorReplaced) {
   const fs::path target = dir_ / "elsewhere";
   ASSERT_FALSE(SaveSimState(target, Changed()).failed());
   const fs::path link = dir_ / "k5w-sim-state";
-  fs::create_symlink(target, link);
+  std::error_code error;
+  fs::create_symlink(target, link, error);
+  // Wine does not make symbolic links, and Windows only for users it allows to.
+  if (error) GTEST_SKIP() << "no symbolic link here: " << error.message();
   EXPECT_EQ(LoadSimState(link), SimState{});
   EXPECT_EQ(SaveSimState(link, SimState{}).cause, "Is a symbolic link");
   EXPECT_TRUE(fs::is_symlink(link));
