@@ -19,6 +19,22 @@ fail() {
   exit 1
 }
 
+# Wine without a display, quiet, in a prefix of this build; Windows programs start through it.
+wine=$(command -v wine64 || echo /usr/lib/wine/wine64)
+wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver64)
+export WINEPREFIX="$build/wine" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+unset DISPLAY WAYLAND_DISPLAY
+
+# One Wine server for the whole run, after any an earlier run left. Wine's own services start
+# with the first program and live as long as the server: they must not hold the test runner's
+# output pipes open. Wine makes its prefix (half a minute the first time) while the build runs.
+mkdir -p "$WINEPREFIX"
+"$wineserver" -k 2>/dev/null || true
+"$wineserver" -p
+trap '"$wineserver" -k' EXIT
+"$wine" wineboot </dev/null >/dev/null 2>&1 &
+wineboot=$!
+
 # Debian ships GoogleTest for Linux only: build it from its sources with the cross compiler, in
 # the tests' C++ standard (it prints char8_t strings only from C++20 on).
 gtest="$build/googletest"
@@ -42,13 +58,9 @@ set_target_properties(nlohmann_json::nlohmann_json PROPERTIES
   INTERFACE_INCLUDE_DIRECTORIES "$json/include")
 EOF
 
-# Wine without a display, quiet, in a prefix of this build; Windows programs start through it.
-wine=$(command -v wine64 || echo /usr/lib/wine/wine64)
-wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver64)
-export WINEPREFIX="$build/wine" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-unset DISPLAY WAYLAND_DISPLAY
-
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+# Release, as the Debian package is built: debugging information would make the statically
+# linked programs ten times the size and the build slower.
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DK5W_BUILD_GUI=OFF -DK5W_BUILD_BENCH=OFF \
   -DK5W_BUILD_TESTS=ON -DK5W_WERROR=ON -DGTest_DIR="$gtest/install/lib/cmake/GTest" \
   -Dnlohmann_json_DIR="$json" \
@@ -62,15 +74,7 @@ for dll in $(x86_64-w64-mingw32-objdump -p "$exe" | awk '/DLL Name:/ { print tol
   [[ "$allowed" == *" $dll "* ]] || fail "k5wctl.exe needs $dll, which Windows does not provide"
 done
 
-# One Wine server for the whole run, after any an earlier run left. Wine's own services start
-# with the first program and live as long as the server: they must not hold the test runner's
-# output pipes open.
-mkdir -p "$WINEPREFIX"
-"$wineserver" -k 2>/dev/null || true
-"$wineserver" -p
-trap '"$wineserver" -k' EXIT
-"$wine" wineboot </dev/null >/dev/null 2>&1
-
+wait "$wineboot"
 ctest --test-dir "$build" --output-on-failure -j2
 
 # End to end: the same commands on k5wctl.exe and on the Linux k5wctl, in folders of their own,
@@ -99,13 +103,20 @@ runs=(
   "--simulate set polling=3000"
   "status"
 )
-for i in "${!runs[@]}"; do
-  read -ra arguments <<<"${runs[$i]}"
-  (cd "$e2e/windows" && { "$wine" "$exe" "${arguments[@]}" >"$i.out" 2>"$i.err" </dev/null &&
-    echo 0 || echo $?; } >"$i.exit")
-  (cd "$e2e/linux" && { XDG_RUNTIME_DIR="$e2e/linux/runtime" "$linux_k5wctl" "${arguments[@]}" \
-    >"$i.out" 2>"$i.err" </dev/null && echo 0 || echo $?; } >"$i.exit")
-done
+# Runs the commands in the folder with the program given: its output, errors and exit code.
+run_all() {
+  local folder=$1 i arguments
+  shift
+  for i in "${!runs[@]}"; do
+    read -ra arguments <<<"${runs[$i]}"
+    (cd "$folder" && { "$@" "${arguments[@]}" >"$i.out" 2>"$i.err" </dev/null &&
+      echo 0 || echo $?; } >"$i.exit")
+  done
+}
+XDG_RUNTIME_DIR="$e2e/linux/runtime" run_all "$e2e/linux" "$linux_k5wctl" &
+linux_runs=$!
+run_all "$e2e/windows" "$wine" "$exe"
+wait "$linux_runs"
 rm -r "$e2e/linux/runtime"
 diff -r "$e2e/linux" "$e2e/windows" >&2 || fail "k5wctl.exe and the Linux k5wctl differ (above)"
 grep -qx 1 "$e2e/windows/$((${#runs[@]} - 1)).exit" || fail "status without a device did not fail"

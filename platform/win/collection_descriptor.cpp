@@ -15,6 +15,7 @@ constexpr uint8_t kReportCount2 = 0x96;
 constexpr uint8_t kInput1 = 0x81;
 constexpr uint8_t kDataVariableAbsolute = 0x02;
 constexpr uint8_t kBitsPerByte = 8;
+constexpr size_t kUsualSize = 64;
 
 void AppendWord(std::vector<uint8_t>& bytes, uint8_t item, uint16_t value) {
   bytes.insert(bytes.end(), {item, static_cast<uint8_t>(value & 0xFF),
@@ -31,6 +32,9 @@ std::vector<uint8_t> CollectionDescriptor(uint16_t usagePage, uint16_t usage,
                                           size_t inputReportLength,
                                           std::span<const uint8_t> inputReportIds) {
   std::vector<uint8_t> bytes;
+  // Room ahead for a few report IDs; it also keeps GCC 12 at -O3 from taking the first insert
+  // into an empty vector for an overflow.
+  bytes.reserve(kUsualSize);
   AppendWord(bytes, kUsagePage2, usagePage);
   AppendWord(bytes, kUsage2, usage);
   bytes.insert(bytes.end(), {kCollection1, kApplication});
