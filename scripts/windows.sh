@@ -59,7 +59,7 @@ set_target_properties(nlohmann_json::nlohmann_json PROPERTIES
 EOF
 
 # Release, as the Debian package is built: debugging information would make the statically
-# linked programs ten times the size and the build slower.
+# linked programs nine times the size and the build slower.
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DK5W_BUILD_GUI=OFF -DK5W_BUILD_BENCH=OFF \
   -DK5W_BUILD_TESTS=ON -DK5W_WERROR=ON -DGTest_DIR="$gtest/install/lib/cmake/GTest" \
