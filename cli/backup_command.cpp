@@ -7,6 +7,7 @@
 #include "device_session.h"
 #include "output_format.h"
 #include "quoted_text.h"
+#include "utf8_path.h"
 
 namespace k5w::cli {
 
@@ -22,7 +23,7 @@ int BackupCommand::Execute(CommandContext& context, std::span<const std::string>
   const std::string& path = arguments[0];
   const bool toOutput = path == kStandardStream;
   if (!toOutput) {
-    if (FileError error = CheckWritable(path); error.failed()) {
+    if (FileError error = CheckWritable(Utf8Path(path)); error.failed()) {
       return Fail(context, CannotWrite(path, error), kExitBadInput);
     }
   }
@@ -38,7 +39,7 @@ int BackupCommand::Execute(CommandContext& context, std::span<const std::string>
     if (!context.out) return Fail(context, "cannot write to standard output", kExitBadInput);
     return kExitOk;
   }
-  if (FileError error = WriteFileAtomically(path, backup); error.failed()) {
+  if (FileError error = WriteFileAtomically(Utf8Path(path), backup); error.failed()) {
     return Fail(context, CannotWrite(path, error), kExitBadInput);
   }
   if (context.json) {

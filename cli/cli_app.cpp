@@ -4,16 +4,15 @@
 #include "device_session.h"
 #include "global_options.h"
 #include "help_text.h"
-#include "hidapi_backend.h"
 #include "quoted_text.h"
 #include "sim_state_file.h"
 #include "simulated_devices.h"
+#include "system_hid_backend.h"
 #include "tracing_backend.h"
 
 namespace k5w::cli {
 
 namespace {
-// Runs the command on the backend, with its traffic traced to the error stream on --trace.
 int RunOn(HidBackend& backend, Command& command, const GlobalOptions& options,
           CommandContext& context) {
   TransferTrace::LineSink traceSink;
@@ -50,8 +49,8 @@ int RunCommand(Command& command, const GlobalOptions& options, std::istream& in,
                std::ostream& err) {
   CommandContext context{out, err, options.json, nullptr, &in};
   if (options.simulate) return RunSimulated(command, options, context);
-  HidapiBackend backend;
-  return RunOn(backend, command, options, context);
+  const std::unique_ptr<HidBackend> backend = MakeSystemHidBackend();
+  return RunOn(*backend, command, options, context);
 }
 }  // namespace
 

@@ -1,5 +1,7 @@
 #include "devices_command.h"
 
+#include <nlohmann/json.hpp>
+
 #include <cstdio>
 #include <nlohmann/json.hpp>
 

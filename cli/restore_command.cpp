@@ -8,6 +8,7 @@
 #include "output_format.h"
 #include "quoted_text.h"
 #include "settings_update.h"
+#include "utf8_path.h"
 
 namespace k5w::cli {
 
@@ -29,7 +30,7 @@ FileText ReadStream(std::istream& in) {
 // FILE, a regular file, or standard input for "-".
 FileText ReadBackupText(CommandContext& context, const std::string& path) {
   if (path == kStandardStream) return ReadStream(*context.in);
-  return ReadRegularFile(path, kMaxBackupKiB, SymbolicLinks::kFollow);
+  return ReadRegularFile(Utf8Path(path), kMaxBackupKiB, SymbolicLinks::kFollow);
 }
 
 std::string Source(const std::string& path) {

@@ -11,6 +11,7 @@
 
 #include "file_lock.h"
 #include "hid_error_map.h"
+#include "system_hid_backend.h"
 
 namespace k5w {
 
@@ -102,6 +103,10 @@ std::unique_ptr<HidDevice> HidapiBackend::Open(const std::string& path, HidError
   }
   error = hid_error::kOk;
   return std::make_unique<HidapiDevice>(device, path);
+}
+
+std::unique_ptr<HidBackend> MakeSystemHidBackend() {
+  return std::make_unique<HidapiBackend>();
 }
 
 }  // namespace k5w

@@ -17,6 +17,8 @@ test_packages=(
   dbus-bin dbus-daemon
   qemu-system-x86 busybox-static cpio xz-utils
   desktop-file-utils appstream dpkg-dev lintian
+  # scripts/windows.sh
+  g++-mingw-w64-x86-64-posix googletest wine64 zip man-db
   # scripts/screenshots.sh
   xdotool imagemagick
 )

@@ -3,7 +3,6 @@
 #include "atomic_file.h"
 #include "file_read.h"
 #include "hex_text.h"
-#include "runtime_dir.h"
 
 #include <charconv>
 #include <map>
@@ -14,7 +13,6 @@ namespace k5w::sim {
 namespace {
 // First line of every state file; a file of another version counts as damaged.
 constexpr std::string_view kMagic = "k5w-sim-state 1";
-constexpr std::string_view kFileName = "k5w-sim-state";
 // A state file is about 2.2 KB; anything much larger is no state of ours.
 constexpr size_t kMaxFileKiB = 16;
 
@@ -77,12 +75,6 @@ bool operator==(const SimState& a, const SimState& b) {
          a.mouse.block == b.mouse.block && a.mouse.battery == b.mouse.battery &&
          a.mouse.firmware == b.mouse.firmware && a.receiver.firmware == b.receiver.firmware &&
          a.receiver.behind == b.receiver.behind && a.receiver.pairing == b.receiver.pairing;
-}
-
-std::optional<std::filesystem::path> SimStatePath() {
-  const std::optional<std::string> dir = UserRuntimeDir();
-  if (!dir) return std::nullopt;
-  return std::filesystem::path(*dir) / kFileName;
 }
 
 std::string FormatSimState(const SimState& state) {

@@ -20,8 +20,8 @@ struct SimState {
 };
 bool operator==(const SimState& a, const SimState& b);
 
-// k5w-sim-state in the user's private runtime folder ($XDG_RUNTIME_DIR, else /tmp/k5w-<uid>);
-// nothing when there is no folder of this user's alone.
+// k5w-sim-state in the user's private runtime folder ($XDG_RUNTIME_DIR, else /tmp/k5w-<uid>),
+// on Windows in %LOCALAPPDATA%\k5w-config; nothing when there is no folder of this user's alone.
 std::optional<std::filesystem::path> SimStatePath();
 // What a front end says when SimStatePath finds no such folder.
 inline constexpr char kNoPrivateStateFolder[] =

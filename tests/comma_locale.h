@@ -12,7 +12,9 @@ namespace k5w::test {
 class CommaDecimalLocale {
  public:
   CommaDecimalLocale() : saved_(std::setlocale(LC_ALL, nullptr)) {
-    for (const char* name : {"de_DE.UTF-8", "fr_FR.UTF-8", "de_AT.UTF-8", "fr_BE.UTF-8"}) {
+    // The last is Windows' name for Germany's locale.
+    for (const char* name :
+         {"de_DE.UTF-8", "fr_FR.UTF-8", "de_AT.UTF-8", "fr_BE.UTF-8", "German_Germany.1252"}) {
       if (std::setlocale(LC_ALL, name) != nullptr) return;
     }
   }

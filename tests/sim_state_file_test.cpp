@@ -1,15 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
-#include <stdlib.h>
-#include <unistd.h>
-
 #include "factory_block.h"
-#include "runtime_dir_fixture.h"
 #include "sim_state_file.h"
+#include "temp_dir.h"
 
 namespace k5w::sim {
 namespace {
@@ -18,12 +14,6 @@ namespace fs = std::filesystem;
 
 class SimStateFileTest : public ::testing::Test {
  protected:
-  SimStateFileTest() {
-    char pattern[] = "/tmp/k5w-sim-state-test-XXXXXX";
-    dir_ = mkdtemp(pattern);
-  }
-  ~SimStateFileTest() override { fs::remove_all(dir_); }
-
   static SimState Changed() {
     SimState state;
     state.wiredPlugged = false;
@@ -36,7 +26,8 @@ class SimStateFileTest : public ::testing::Test {
     return state;
   }
 
-  fs::path dir_;
+  test::TempDir temp_{"k5w-sim-state-test"};
+  const fs::path& dir_ = temp_.path();
 };
 
 TEST_F(SimStateFileTest, SavedStateLoadsBackEqualAndLeavesNoTemporaryFile) {
@@ -53,7 +44,10 @@ TEST_F(SimStateFileTest, ASymbolicLinkIsNeitherReadNorReplaced) {
   const fs::path target = dir_ / "elsewhere";
   ASSERT_FALSE(SaveSimState(target, Changed()).failed());
   const fs::path link = dir_ / "k5w-sim-state";
-  fs::create_symlink(target, link);
+  std::error_code error;
+  fs::create_symlink(target, link, error);
+  // Wine does not make symbolic links, and Windows only for users it allows to.
+  if (error) GTEST_SKIP() << "no symbolic link here: " << error.message();
   EXPECT_EQ(LoadSimState(link), SimState{});
   EXPECT_EQ(SaveSimState(link, SimState{}).cause, "Is a symbolic link");
   EXPECT_TRUE(fs::is_symlink(link));
@@ -96,17 +90,6 @@ TEST_F(SimStateFileTest, CaptureAndApplyCarryTheModelsState) {
   EXPECT_FALSE(model.IsPlugged(Unit::WiredMouse));
   EXPECT_TRUE(model.IsPlugged(Unit::Receiver));
   EXPECT_EQ(CaptureSimState(model), Changed());
-}
-
-using SimStatePathTest = test::RuntimeDirFixture;
-
-TEST_F(SimStatePathTest, PathIsInTheUsersPrivateFolderOrThereIsNone) {
-  EXPECT_EQ(SimStatePath(), fs::path(dir_) / "k5w-sim-state");
-  setenv("XDG_RUNTIME_DIR", "relative/dir", 1);
-  EXPECT_EQ(SimStatePath(), fs::path("/tmp/k5w-" + std::to_string(getuid())) / "k5w-sim-state");
-  setenv("XDG_RUNTIME_DIR", dir_.c_str(), 1);
-  UseDirectoryOfAnotherUser();
-  EXPECT_EQ(SimStatePath(), std::nullopt);
 }
 
 }  // namespace
