@@ -30,9 +30,10 @@ QString AutostartFailure(bool start, const FileError& error) {
   std::string text =
       start ? "Could not add the autostart entry" : "Could not remove the autostart entry";
   if (const std::optional<std::filesystem::path> path = AutostartEntryPath()) {
-    text += " " + path->string();
+    // Appended piece by piece: GCC 12 at -O3 takes `" " + string` for an overlapping copy.
+    text.append(" ").append(path->string());
   }
-  return QString::fromStdString(text + ": " + error.cause);
+  return QString::fromStdString(text.append(": ").append(error.cause));
 }
 }  // namespace
 
