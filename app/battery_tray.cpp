@@ -15,7 +15,6 @@
 namespace k5w {
 
 namespace {
-constexpr char kWindowItem[] = "K5w 4k Configuration Tool";
 constexpr char kPairItem[] = "Pair…";
 constexpr char kStartWithDesktopItem[] = "Start with the desktop";
 constexpr char kQuitItem[] = "Quit";
@@ -55,7 +54,7 @@ bool BatteryTray::Available() {
 }
 
 void BatteryTray::BuildMenu() {
-  connect(m_menu.addAction(Text(kWindowItem)), &QAction::triggered, this, &BatteryTray::OpenWindow);
+  connect(m_menu.addAction(Text(kToolName)), &QAction::triggered, this, &BatteryTray::OpenWindow);
   connect(m_menu.addAction(Text(kPairItem)), &QAction::triggered, this,
           &BatteryTray::OpenPairingPage);
   m_menu.addSeparator();

@@ -13,7 +13,6 @@ namespace k5w {
 namespace {
 constexpr char kService[] = "org.freedesktop.Notifications";
 constexpr char kPath[] = "/org/freedesktop/Notifications";
-constexpr char kAppName[] = "K5w 4k Configuration Tool";
 // The installed icon and desktop entry, both named after the program.
 constexpr char kProgramName[] = "k5w-config";
 // Urgency levels of the notification protocol.
@@ -28,7 +27,7 @@ QDBusMessage NotifyCall(const NoticeText& text, bool critical) {
       {"urgency", QVariant::fromValue(critical ? kCriticalUrgency : kNormalUrgency)},
       {"desktop-entry", QString::fromUtf8(kProgramName)},
   };
-  call << QString::fromUtf8(kAppName) << 0u << QString::fromUtf8(kProgramName)
+  call << QString::fromUtf8(kToolName) << 0u << QString::fromUtf8(kProgramName)
        << QString::fromStdString(text.summary) << QString::fromStdString(text.body) << QStringList()
        << hints << kDesktopsTimeout;
   return call;

@@ -8,6 +8,10 @@
 
 namespace k5w {
 
+// The program's name where the desktop shows it: the tray menu's window item and the sender of
+// notices.
+inline constexpr char kToolName[] = "K5w 4k Configuration Tool";
+
 // The tray icon's tooltip: "K5w 4k — Wireless, 85%", "K5w 4k — Wired, Charging" or
 // "K5w 4k — not connected"; the battery as the info area words it.
 std::string TrayToolTip(const BatteryState& state);

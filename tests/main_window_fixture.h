@@ -1,7 +1,5 @@
 #pragma once
 
-#include <stdlib.h>
-
 #include <QCoreApplication>
 #include <QLabel>
 #include <QPushButton>
@@ -9,11 +7,9 @@
 #include <QTest>
 
 #include <atomic>
-#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <span>
 #include <string>
 #include <thread>
@@ -25,8 +21,10 @@
 #include "forwarding_device.h"
 #include "hid_notification_source.h"
 #include "message_box.h"
+#include "scoped_variable.h"
 #include "sim_fixture.h"
 #include "sysfs_named_backend.h"
+#include "temp_dir.h"
 #include "updater_dlg.h"
 
 namespace k5w::test {
@@ -47,26 +45,14 @@ inline void PrintTo(const SentCommand& command, std::ostream* os) {
 // where no running copy of the tool and no other test does.
 class PrivateRuntimeDir {
  public:
+  // The tool uses a runtime folder only when no one else may enter it.
   PrivateRuntimeDir() {
-    if (const char* saved = std::getenv("XDG_RUNTIME_DIR")) saved_ = saved;
-    std::string pattern = (std::filesystem::temp_directory_path() / "k5w-window-XXXXXX").string();
-    dir_ = mkdtemp(pattern.data());
-    setenv("XDG_RUNTIME_DIR", dir_.c_str(), 1);
+    std::filesystem::permissions(dir_.path(), std::filesystem::perms::owner_all);
   }
-  ~PrivateRuntimeDir() {
-    std::filesystem::remove_all(dir_);
-    if (saved_) {
-      setenv("XDG_RUNTIME_DIR", saved_->c_str(), 1);
-    } else {
-      unsetenv("XDG_RUNTIME_DIR");
-    }
-  }
-  PrivateRuntimeDir(const PrivateRuntimeDir&) = delete;
-  PrivateRuntimeDir& operator=(const PrivateRuntimeDir&) = delete;
 
  private:
-  std::string dir_;
-  std::optional<std::string> saved_;
+  TempDir dir_{"k5w-window"};
+  ScopedVariable variable_{"XDG_RUNTIME_DIR", dir_.path().c_str()};
 };
 
 // Counts the devices open through it. Reading threads close their own devices when their reads
