@@ -20,9 +20,10 @@ fail() {
 }
 
 # Wine without a display, quiet, in a prefix of this build; Windows programs start through it.
+# Wine names files on Linux in the locale's encoding: the tests' UTF-8 names need a UTF-8 one.
 wine=$(command -v wine64 || echo /usr/lib/wine/wine64)
 wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver64)
-export WINEPREFIX="$build/wine" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+export WINEPREFIX="$build/wine" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" LC_ALL=C.UTF-8
 unset DISPLAY WAYLAND_DISPLAY
 
 # One Wine server for the whole run, after any an earlier run left. Wine's own services start
@@ -124,9 +125,11 @@ grep -qx 1 "$e2e/windows/$((${#runs[@]} - 1)).exit" || fail "status without a de
   fail "the simulated state is not in the local application data"
 
 # In a console (Wine's, on a pseudo-terminal): text in UTF-8, and Ctrl+C ends watch with exit 0.
-# The console draws with escape sequences, and with cursor moves in place of blanks.
+# The console draws with escape sequences, and with cursor moves in place of blanks. The shell
+# that script starts gives its place to the program: a shell that waited for it instead (dash,
+# where SHELL is not set) would itself be ended by the Ctrl+C, with exit 130.
 in_console() {
-  timeout 60 script -qec "$(printf '%q ' "$wine" "$exe" "$@")" /dev/null
+  timeout 60 script -qec "exec $(printf '%q ' "$wine" "$exe" "$@")" /dev/null
 }
 shown() {
   sed -E 's/\x1b\[[0-9;?]*[A-Za-z]//g' "$1"
@@ -147,7 +150,12 @@ for _ in $(seq 300); do
 done
 (trap '' PIPE && printf '\003' >&3) || true
 exec 3>&-
-wait "$watch" || fail "Ctrl+C did not end watch with exit 0"
+watch_exit=0
+wait "$watch" || watch_exit=$?
+((watch_exit == 0)) || {
+  shown "$e2e/watch.log" >&2
+  fail "Ctrl+C did not end watch with exit 0 (exit $watch_exit, its console above)"
+}
 [[ $("$wine" "$exe" --simulate status) == *Wireless* ]] || fail "watch did not end in order on Ctrl+C"
 
 # The artefact: k5wctl.exe without its debugging symbols, and its manual as text in CRLF lines.
