@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "private_runtime_dir.h"
 #include "session_pauses.h"
 
 extern char** environ;
@@ -113,12 +114,8 @@ void ReportSimulated(const char* mode, int mandatedMs,
 }  // namespace
 
 int main() {
-  char pattern[] = "/tmp/bench-cli-status-XXXXXX";
-  const char* runtimeDir = mkdtemp(pattern);
-  if (runtimeDir == nullptr) {
-    std::perror("bench_cli_status: mkdtemp");
-    return 1;
-  }
+  const std::string runtimeDir = k5w::bench::MakePrivateRuntimeDir("bench-cli-status");
+  if (runtimeDir.empty()) return 1;
   const std::vector<std::string> environment = EnvironmentWithRuntimeDir(runtimeDir);
   ReportSimulated("wired", kWiredMandatedMs, environment);
   ReportSimulated("wireless", kWirelessMandatedMs, environment);

@@ -23,6 +23,7 @@
 #include "device_globals.h"
 #include "hid_notification_source.h"
 #include "listener.h"
+#include "private_runtime_dir.h"
 #include "sim_backend.h"
 #include "sim_model.h"
 #include "status_text.h"
@@ -132,15 +133,9 @@ void Disconnect(WirelessDevices& devices) {
 
 int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  // The window listens for close requests in the runtime directory: a private one leaves a
-  // running copy of the tool alone.
-  char pattern[] = "/tmp/bench-listener-XXXXXX";
-  const char* runtimeDir = mkdtemp(pattern);
-  if (runtimeDir == nullptr) {
-    std::perror("bench_listener: mkdtemp");
-    return 1;
-  }
-  setenv("XDG_RUNTIME_DIR", runtimeDir, 1);
+  const std::string runtimeDir = bench::MakePrivateRuntimeDir("bench-listener");
+  if (runtimeDir.empty()) return 1;
+  setenv("XDG_RUNTIME_DIR", runtimeDir.c_str(), 1);
   QApplication application(argc, argv);
   static RealClock clock;
   SetClock(clock);

@@ -28,6 +28,7 @@
 #include "hid_notification_source.h"
 #include "listener.h"
 #include "message_box.h"
+#include "private_runtime_dir.h"
 #include "sim_backend.h"
 #include "sim_model.h"
 #include "sysfs_named_backend.h"
@@ -159,15 +160,9 @@ class Bench {
 
 int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  // The window listens for close requests in the runtime directory: a private one leaves a
-  // running copy of the tool alone.
-  char pattern[] = "/tmp/bench-stalls-XXXXXX";
-  const char* runtimeDir = mkdtemp(pattern);
-  if (runtimeDir == nullptr) {
-    std::perror("bench_window_stalls: mkdtemp");
-    return 1;
-  }
-  setenv("XDG_RUNTIME_DIR", runtimeDir, 1);
+  const std::string runtimeDir = bench::MakePrivateRuntimeDir("bench-stalls");
+  if (runtimeDir.empty()) return 1;
+  setenv("XDG_RUNTIME_DIR", runtimeDir.c_str(), 1);
   QApplication application(argc, argv);
   static RealClock clock;
   SetClock(clock);
