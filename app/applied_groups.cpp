@@ -1,39 +1,40 @@
 #include "applied_groups.h"
 
 #include <algorithm>
+#include <array>
 
 #include "commands.h"
-#include "settings_record.h"
 #include "transport.h"
 
 namespace k5w {
 
-bool WriteSensorGroup(uint16_t delay) {
-  if (WriteSensorSettings(g_settings, delay) != kStatusSuccess) return false;
-  CopySensorGroup(g_settings, g_appliedSettings);
-  return true;
+ConfirmedFields WriteSensorGroup(const SettingsRecord& edited, uint16_t delay) {
+  if (WriteSensorSettings(edited, delay) != kStatusSuccess) return nullptr;
+  return [edited](SettingsRecord& applied) { CopySensorGroup(edited, applied); };
 }
 
-bool WriteGeneralGroup(uint16_t delay) {
-  if (WriteGeneralSettings(g_settings, delay) != kStatusSuccess) return false;
-  CopyGeneralGroup(g_settings, g_appliedSettings);
-  return true;
+ConfirmedFields WriteGeneralGroup(const SettingsRecord& edited, uint16_t delay) {
+  if (WriteGeneralSettings(edited, delay) != kStatusSuccess) return nullptr;
+  return [edited](SettingsRecord& applied) { CopyGeneralGroup(edited, applied); };
 }
 
-bool WriteButtonGroup(uint16_t delay) {
-  constexpr size_t kSlotsPerChunk = kButtonSlotCount / kButtonMapChunks;
+ConfirmedFields WriteButtonGroup(const SettingsRecord& edited, uint16_t delay) {
   ButtonMapChunkStatus chunks{};
   // The overall status is the last chunk's; each chunk's own status decides instead.
-  WriteButtonMap(g_settings, delay, chunks);
-  bool confirmed = false;
+  WriteButtonMap(edited, delay, chunks);
+  std::array<bool, kButtonMapChunks> confirmed{};
   for (size_t chunk = 0; chunk < kButtonMapChunks; ++chunk) {
-    if (chunks[chunk] != kStatusSuccess) continue;
-    const size_t first = chunk * kSlotsPerChunk;
-    std::copy_n(g_settings.buttons.begin() + first, kSlotsPerChunk,
-                g_appliedSettings.buttons.begin() + first);
-    confirmed = true;
+    confirmed[chunk] = chunks[chunk] == kStatusSuccess;
   }
-  return confirmed;
+  if (std::ranges::none_of(confirmed, [](bool c) { return c; })) return nullptr;
+  return [edited, confirmed](SettingsRecord& applied) {
+    constexpr size_t kSlotsPerChunk = kButtonSlotCount / kButtonMapChunks;
+    for (size_t chunk = 0; chunk < kButtonMapChunks; ++chunk) {
+      if (!confirmed[chunk]) continue;
+      const size_t first = chunk * kSlotsPerChunk;
+      std::copy_n(edited.buttons.begin() + first, kSlotsPerChunk, applied.buttons.begin() + first);
+    }
+  };
 }
 
 }  // namespace k5w

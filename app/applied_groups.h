@@ -1,15 +1,22 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+
+#include "settings_record.h"
 
 namespace k5w {
 
-// The writes "APPLY" sends, each of one group of g_settings. Only what the mouse confirmed
-// counts as applied: exactly those fields are copied into g_appliedSettings. Each returns
-// whether the mouse confirmed any of it.
-bool WriteSensorGroup(uint16_t delay);   // WriteSensorSettings
-bool WriteGeneralGroup(uint16_t delay);  // WriteGeneralSettings
+// What the mouse confirmed of a write, as the change it makes to the record of what the mouse
+// holds: exactly the confirmed fields, copied from what was sent. Empty when it confirmed
+// nothing.
+using ConfirmedFields = std::function<void(SettingsRecord& applied)>;
+
+// The writes "APPLY" sends, each of one group of `edited`, the pages' values when the button
+// was pressed. They run on the device thread and touch no record of the window.
+ConfirmedFields WriteSensorGroup(const SettingsRecord& edited, uint16_t delay);
+ConfirmedFields WriteGeneralGroup(const SettingsRecord& edited, uint16_t delay);
 // The two chunks of the button map count each on its own, with the four slots it carries.
-bool WriteButtonGroup(uint16_t delay);  // WriteButtonMap
+ConfirmedFields WriteButtonGroup(const SettingsRecord& edited, uint16_t delay);
 
 }  // namespace k5w

@@ -35,7 +35,7 @@ const HandlerPauses& PausesFor(Connection state) {
 }
 
 // What "APPLY" sends on each tab; the Pairing tab sends nothing.
-using GroupWrite = bool (*)(uint16_t delay);
+using GroupWrite = ConfirmedFields (*)(const SettingsRecord& edited, uint16_t delay);
 constexpr std::array<GroupWrite, 4> kTabWrites = {
     WriteSensorGroup,   // Basic
     WriteGeneralGroup,  // Advanced
@@ -52,7 +52,7 @@ void ReopenWiredAfterPairing() {
 }  // namespace
 
 // The pages' values are stored and the tab is taken when the button is pressed; the sequence
-// writes what was shown then.
+// writes a copy of what was shown then, and edits made meanwhile stay edits.
 void CUpdaterDlg::OnApply() {
   if (m_busy) return;
   m_busy = 1;
@@ -60,10 +60,11 @@ void CUpdaterDlg::OnApply() {
   m_basicPage.StoreToSettings();
   m_powerPage.StoreToSettings();
   const int tab = m_tabs->currentIndex();
-  m_sequences.Start([this, tab] { Apply(tab); }, [this] { m_busy = 0; });
+  m_sequences.Start([this, tab, edited = g_settings] { Apply(tab, edited); },
+                    [this] { m_busy = 0; });
 }
 
-void CUpdaterDlg::Apply(int tab) {
+void CUpdaterDlg::Apply(int tab, const SettingsRecord& edited) {
   if (ConnectionState == Connection::NoDevice) DetectConnection();
   const HandlerPauses& pauses = PausesFor(ConnectionState);
   if (ConnectionState == Connection::Wired) ReopenWiredAfterPairing();
@@ -74,7 +75,12 @@ void CUpdaterDlg::Apply(int tab) {
   if (ConnectionState == Connection::NoDevice) return;
   if (tab < 0 || tab >= static_cast<int>(kTabWrites.size())) return;
   // Only what the mouse confirmed counts as applied; every other edit keeps "APPLY" enabled.
-  if (kTabWrites[static_cast<size_t>(tab)](pauses.apply)) RefreshApplyButton();
+  ConfirmedFields confirmed = kTabWrites[static_cast<size_t>(tab)](edited, pauses.apply);
+  if (!confirmed) return;
+  m_sequences.OnUi([confirmed = std::move(confirmed)] {
+    confirmed(g_appliedSettings);
+    RefreshApplyButton();
+  });
 }
 
 void CUpdaterDlg::OnFactoryReset() {
@@ -93,13 +99,10 @@ void CUpdaterDlg::FactoryResetNow() {
   if (ConnectionState == Connection::NoDevice) DetectConnection();
   if (ConnectionState == Connection::NoDevice) return;
   if (FactoryReset(pauses.factoryReset) != kStatusSuccess) return;
-  SetDefaultSettings(g_settings);
-  SetDefaultSettings(g_appliedSettings);
   m_sequences.OnUi([this] {
-    m_advancedPage.LoadFromSettings();
-    m_basicPage.LoadFromSettings();
-    m_buttonMappingPage.LoadFromSettings();
-    m_powerPage.LoadFromSettings();
+    SetDefaultSettings(g_settings);
+    SetDefaultSettings(g_appliedSettings);
+    LoadPages();
     EnableApply(false);
   });
 }

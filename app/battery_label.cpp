@@ -12,7 +12,7 @@ void CUpdaterDlg::ShowBattery(uint8_t level) {
   const BatteryState state{ConnectionState, level};
   const QString text =
       QString::fromStdString(BatteryText(level, state.connection == Connection::Wired));
-  m_sequences.OnUi([&] {
+  m_sequences.OnUi([this, text, state] {
     Label(kBatteryLabel)->setText(text);
     emit batteryChanged(state);
   });

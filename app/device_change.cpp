@@ -127,21 +127,21 @@ void CUpdaterDlg::OnReceiverArrived() {
 
 void CUpdaterDlg::PostRawInput(const std::string& deviceName) {
   // Runs on the reader's thread. Only the first movement while no device is talked to counts,
-  // so while one input waits for the user-interface thread the next ones are not posted.
+  // so while one input waits its turn the next ones are not handed on.
   if (m_rawInputPending.exchange(true)) return;
-  m_sequences.PostInTurn([this, deviceName] {
-    m_rawInputPending = false;
-    OnRawInput(deviceName);
-  });
+  OnRawInput(deviceName);
 }
 
 void CUpdaterDlg::OnRawInput(const std::string& deviceName) {
-  m_sequences.RunInTurn([this, deviceName] {
-    if (ConnectionState != Connection::NoDevice || m_rawProbeDone != 0) return;
-    if (!IsReceiver(deviceName)) return;
-    m_rawProbeDone = 1;
-    Reconnect();
-  });
+  m_sequences.Start(
+      [this, deviceName] {
+        m_rawInputPending = false;
+        if (ConnectionState != Connection::NoDevice || m_rawProbeDone != 0) return;
+        if (!IsReceiver(deviceName)) return;
+        m_rawProbeDone = 1;
+        ReconnectNow();
+      },
+      nullptr);
 }
 
 }  // namespace k5w

@@ -1,21 +1,16 @@
 #include "device_event_pump.h"
 
-#include "device_sequences.h"
+#include <utility>
 
 namespace k5w {
 
-DeviceEventPump::DeviceEventPump(DeviceSequences& sequences, Handler handler)
-    : m_sequences(sequences), m_handler(std::move(handler)) {
-  SetListenerEventSink([this](const DeviceEvent& event) { Post(event); });
+DeviceEventPump::DeviceEventPump(Handler handler) {
+  SetListenerEventSink(std::move(handler));
 }
 
 DeviceEventPump::~DeviceEventPump() {
-  // Once this returns no listener thread is inside Post, and none will enter it again.
+  // Once this returns no listener thread is inside the handler, and none will enter it again.
   SetListenerEventSink(nullptr);
-}
-
-void DeviceEventPump::Post(const DeviceEvent& event) {
-  m_sequences.PostInTurn([handler = m_handler, event] { handler(event); });
 }
 
 }  // namespace k5w

@@ -6,25 +6,17 @@
 
 namespace k5w {
 
-class DeviceSequences;
-
-// Carries the listener's events from its thread to the user-interface thread: each event is
-// handed to handler there in its turn among the window's device work, in the order it was read.
-// While the pump exists it is the listener's event sink.
+// Carries the listener's events to the window: each event is handed to handler on the listener's
+// thread, in the order it was read; the handler queues it as device work of its own. While the
+// pump exists it is the listener's event sink.
 class DeviceEventPump {
  public:
   using Handler = std::function<void(const DeviceEvent&)>;
 
-  DeviceEventPump(DeviceSequences& sequences, Handler handler);
+  explicit DeviceEventPump(Handler handler);
   ~DeviceEventPump();
   DeviceEventPump(const DeviceEventPump&) = delete;
   DeviceEventPump& operator=(const DeviceEventPump&) = delete;
-
- private:
-  void Post(const DeviceEvent& event);
-
-  DeviceSequences& m_sequences;
-  Handler m_handler;
 };
 
 }  // namespace k5w

@@ -49,11 +49,11 @@ using EventHandler = void (CUpdaterDlg::*)(const DeviceEvent&);
 }  // namespace
 
 void CUpdaterDlg::HandleDeviceEvent(const DeviceEvent& event) {
-  m_sequences.RunInTurn([this, event] { DispatchDeviceEvent(event); });
+  m_sequences.Start([this, event] { DispatchDeviceEvent(event); }, nullptr);
 }
 
-// Runs on the user-interface thread between sequences, so the records and the connection state
-// are its own here.
+// Runs on the device thread in its turn, so the connection state is as the work before it left
+// it; what the report changes on the screen and in the records goes to the user-interface thread.
 void CUpdaterDlg::DispatchDeviceEvent(const DeviceEvent& event) {
   struct CodeHandler {
     uint8_t code;
@@ -70,16 +70,20 @@ void CUpdaterDlg::DispatchDeviceEvent(const DeviceEvent& event) {
   }
 }
 
+// On the cable the list shows the cable's fixed rate and the records keep the stored wireless
+// rate, whatever the mouse reports: the next Apply of the general group must not overwrite it.
 void CUpdaterDlg::OnPollingRateReport(const DeviceEvent& event) {
-  if (m_mouseLink != kMouseLinkOurs) return;
+  if (m_mouseLink != kMouseLinkOurs || ConnectionState == Connection::Wired) return;
   const PollingRateReport& report = PollingRateReportFor(event.Argument());
   if (report.wirelessOnly && ConnectionState != Connection::Wireless) return;
-  // Set directly, so the page sees no choice of the user.
-  m_advancedPage.Combo(kPollingRateList)->setCurrentIndex(report.listIndex);
-  g_appliedSettings.pollingRate = report.rateCode;
-  g_settings.pollingRate = report.rateCode;
-  // The two records may now agree where they did not.
-  RefreshApplyButton();
+  m_sequences.OnUi([this, report] {
+    // Set directly, so the page sees no choice of the user.
+    m_advancedPage.Combo(kPollingRateList)->setCurrentIndex(report.listIndex);
+    g_appliedSettings.pollingRate = report.rateCode;
+    g_settings.pollingRate = report.rateCode;
+    // The two records may now agree where they did not.
+    RefreshApplyButton();
+  });
 }
 
 void CUpdaterDlg::OnIdentityReport(const DeviceEvent& event) {
@@ -102,7 +106,7 @@ void CUpdaterDlg::OnLinkReport(const DeviceEvent& event) {
 void CUpdaterDlg::OnBatteryReport(const DeviceEvent& event) {
   if (m_mouseLink != kMouseLinkOurs) return;
   if (ConnectionState == Connection::NoDevice) {
-    Reconnect();
+    ReconnectNow();
     return;
   }
   ShowBattery(event.Argument());

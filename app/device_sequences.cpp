@@ -1,10 +1,9 @@
 #include "device_sequences.h"
 
-#include <QCoreApplication>
-#include <QEventLoop>
 #include <QMetaObject>
 
-#include <algorithm>
+#include <cassert>
+#include <utility>
 
 namespace k5w {
 
@@ -16,157 +15,127 @@ DeviceSequences::~DeviceSequences() {
 }
 
 void DeviceSequences::Start(Work sequence, Work then) {
-  Enqueue({std::move(sequence), std::move(then), {}});
-}
-
-void DeviceSequences::RunInTurn(Work work) {
-  Enqueue({{}, {}, std::move(work)});
-}
-
-void DeviceSequences::PostInTurn(Work work) {
   {
     const std::lock_guard lock(m_mutex);
-    m_posted.push_back(std::move(work));
+    if (m_closed) return;
+    m_waiting.push_back({std::move(sequence), std::move(then)});
+    ++m_outstanding;
   }
-  // The event only wakes the user-interface thread; the work itself goes through the mutex.
-  QMetaObject::invokeMethod(this, &DeviceSequences::RunPosted, Qt::QueuedConnection);
-}
-
-void DeviceSequences::RunPosted() {
-  std::vector<Work> posted;
-  {
-    const std::lock_guard lock(m_mutex);
-    posted.swap(m_posted);
-  }
-  for (Work& work : posted) RunInTurn(std::move(work));
-}
-
-void DeviceSequences::Enqueue(Item item) {
-  if (m_finishing) return;
-  if (m_inUiWork) {
-    // Started by the work under way: it goes before what was waiting, as a call would.
-    m_waiting.insert(m_waiting.begin() + static_cast<std::ptrdiff_t>(m_insertAt++),
-                     std::move(item));
+  m_wake.notify_all();
+  if (OnUiThread()) {
+    ReportBusy();
   } else {
-    m_waiting.push_back(std::move(item));
+    QMetaObject::invokeMethod(this, &DeviceSequences::ReportBusy, Qt::QueuedConnection);
   }
-  Pump();
 }
 
-void DeviceSequences::Pump() {
-  while (!m_running && !m_inUiWork && !m_waiting.empty()) {
-    Item item = std::move(m_waiting.front());
-    m_waiting.pop_front();
-    if (item.sequence) {
-      m_running = true;
-      m_runningThen = std::move(item.then);
-      {
-        const std::lock_guard lock(m_mutex);
-        m_next = std::move(item.sequence);
+void DeviceSequences::OnUi(Work step) {
+  if (OnUiThread()) {
+    step();
+    return;
+  }
+  bool post = false;
+  {
+    const std::lock_guard lock(m_mutex);
+    m_steps.push_back(std::move(step));
+    post = !std::exchange(m_stepsPosted, true);
+  }
+  // The event only wakes the user-interface thread; the steps themselves go through the mutex.
+  if (post) QMetaObject::invokeMethod(this, &DeviceSequences::RunSteps, Qt::QueuedConnection);
+}
+
+// A step that spins an event loop of its own may find more steps posted meanwhile; the outer
+// call runs them, in order.
+void DeviceSequences::RunSteps() {
+  assert(OnUiThread());
+  if (m_runningSteps) return;
+  m_runningSteps = true;
+  for (;;) {
+    Work step;
+    {
+      const std::lock_guard lock(m_mutex);
+      if (m_steps.empty()) {
+        m_stepsPosted = false;
+        break;
       }
-      m_wake.notify_all();
-    } else {
-      m_inUiWork = true;
-      m_insertAt = 0;
-      item.ui();
-      m_inUiWork = false;
+      step = std::move(m_steps.front());
+      m_steps.pop_front();
     }
+    step();
+  }
+  m_runningSteps = false;
+}
+
+void DeviceSequences::EndOne(const Work& then) {
+  bool closed = false;
+  {
+    const std::lock_guard lock(m_mutex);
+    closed = m_closed;
+  }
+  if (then && !closed) then();
+  {
+    const std::lock_guard lock(m_mutex);
+    --m_outstanding;
   }
   ReportBusy();
 }
 
-void DeviceSequences::OnUi(const Work& step) {
-  if (std::this_thread::get_id() == m_uiThread) {
-    step();
-    return;
-  }
-  std::unique_lock lock(m_mutex);
-  m_step = &step;
-  m_stepDone = false;
-  QMetaObject::invokeMethod(this, &DeviceSequences::RunStep, Qt::QueuedConnection);
-  m_wake.wait(lock, [this] { return m_stepDone; });
-}
-
-void DeviceSequences::RunStep() {
-  const Work* step = nullptr;
-  {
-    const std::lock_guard lock(m_mutex);
-    step = m_step;
-  }
-  if (step == nullptr) return;
-  (*step)();
-  {
-    const std::lock_guard lock(m_mutex);
-    m_step = nullptr;
-    m_stepDone = true;
-  }
-  m_wake.notify_all();
-}
-
-void DeviceSequences::Ended() {
-  {
-    const std::lock_guard lock(m_mutex);
-    if (!m_ended) return;
-    m_ended = false;
-  }
-  m_running = false;
-  if (const Work then = std::exchange(m_runningThen, nullptr)) {
-    m_inUiWork = true;
-    m_insertAt = 0;
-    then();
-    m_inUiWork = false;
-  }
-  Pump();
-}
-
 bool DeviceSequences::Busy() const {
-  if (m_running || m_inUiWork || !m_waiting.empty()) return true;
   const std::lock_guard lock(m_mutex);
-  return !m_posted.empty();
+  return m_outstanding > 0 || !m_steps.empty();
 }
 
 void DeviceSequences::ReportBusy() {
-  const bool busy = m_running || std::any_of(m_waiting.begin(), m_waiting.end(),
-                                             [](const Item& item) { return bool(item.sequence); });
+  assert(OnUiThread());
+  bool busy = false;
+  {
+    const std::lock_guard lock(m_mutex);
+    busy = m_outstanding > 0;
+  }
   if (busy == m_reportedBusy) return;
   m_reportedBusy = busy;
   emit sequencesBusy(busy);
 }
 
-void DeviceSequences::DropWaiting() {
-  m_waiting.clear();
-  m_runningThen = nullptr;
+void DeviceSequences::Close() {
+  {
+    const std::lock_guard lock(m_mutex);
+    m_closed = true;
+    m_outstanding -= static_cast<int>(m_waiting.size());
+    m_waiting.clear();
+  }
+  m_stopRequest.Request();
+  ReportBusy();
 }
 
 void DeviceSequences::Finish() {
-  if (m_finishing) return;
-  m_finishing = true;
-  DropWaiting();
-  // The running sequence may still have steps for this thread to run.
-  while (m_running) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  assert(OnUiThread());
+  if (!m_thread.joinable()) return;
+  Close();
   {
     const std::lock_guard lock(m_mutex);
     m_stop = true;
   }
   m_wake.notify_all();
   m_thread.join();
+  const std::lock_guard lock(m_mutex);
+  m_steps.clear();
 }
 
 void DeviceSequences::Loop() {
+  WatchStopRequest(&m_stopRequest);
   for (;;) {
-    Work sequence;
+    Item item;
     {
       std::unique_lock lock(m_mutex);
-      m_wake.wait(lock, [this] { return m_stop || m_next; });
-      if (!m_next) return;
-      sequence = std::exchange(m_next, nullptr);
+      m_wake.wait(lock, [this] { return m_stop || !m_waiting.empty(); });
+      if (m_waiting.empty()) return;
+      item = std::move(m_waiting.front());
+      m_waiting.pop_front();
     }
-    sequence();
-    {
-      const std::lock_guard lock(m_mutex);
-      m_ended = true;
-    }
-    QMetaObject::invokeMethod(this, &DeviceSequences::Ended, Qt::QueuedConnection);
+    item.sequence();
+    // The end goes behind the steps the sequence handed over.
+    OnUi([this, then = std::move(item.then)] { EndOne(then); });
   }
 }
 

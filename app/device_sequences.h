@@ -6,21 +6,25 @@
 #include <deque>
 #include <mutex>
 #include <thread>
-#include <vector>
 
 #include "sequence_host.h"
+#include "stop_request.h"
 
 namespace k5w {
 
-// Runs the window's device sequences on a thread of their own, one at a time and in the order
-// they were started, so that the window keeps painting and answering while the device is talked
-// to. Work for the window alone (a report of the listener, a movement of the mouse) waits its
-// turn behind them and runs on the user-interface thread.
+// Runs the window's device work on a thread of its own, strictly one piece at a time and first
+// in, first out, whoever started it: the user-interface thread (Apply, a plug notice), the
+// listener's thread (a report) or the raw mouse reader's (a movement). A sequence never waits for
+// the user-interface thread: it hands its steps over (OnUi) and goes on; the steps and its then
+// run there in the order they were handed over.
 //
-// Ownership: between sequences the user-interface thread owns the settings records, the block
-// and the device link's globals. While a sequence runs the device thread owns them, and the
-// user-interface thread touches them only in that sequence's steps (OnUi), which run while the
-// device thread waits. Every hand-over goes through this object's mutex.
+// Ownership: the device thread owns the device link (the open device, the connection state and
+// the other globals of transport.h, connection.h and listener.h, the block) and touches no
+// widget and no settings record; the user-interface thread owns the widgets, the pages and the
+// records the pages edit (g_settings, g_appliedSettings). Work passes between them as values:
+// what a sequence needs is copied into it when it is started, what it learns is copied into its
+// steps. Every hand-over goes through m_mutex (not through Qt's event queue alone, whose locks
+// ThreadSanitizer cannot see).
 class DeviceSequences final : public QObject, public SequenceHost {
   Q_OBJECT
 
@@ -31,61 +35,54 @@ class DeviceSequences final : public QObject, public SequenceHost {
   DeviceSequences& operator=(const DeviceSequences&) = delete;
 
   void Start(Work sequence, Work then) override;
-  void OnUi(const Work& step) override;
+  // From the device thread; on the user-interface thread the step runs at once.
+  void OnUi(Work step) override;
 
-  // From the user-interface thread: runs work now if nothing runs or waits, else in its turn.
-  // Sequences that work starts run before anything that was waiting.
-  void RunInTurn(Work work);
-  // From any thread: RunInTurn, once the user-interface thread gets to it.
-  void PostInTurn(Work work);
-
-  // Something runs or waits.
+  // Something started has not ended yet, its steps and its then included.
   bool Busy() const;
-  // Forgets what waits; the running sequence ends without its then.
-  void DropWaiting();
-  // DropWaiting, then handles events until the running sequence has ended, and ends the thread.
+  // Takes no more work, drops what waits and asks the running sequence to stop at its next
+  // exchange (StopRequest); its steps still run, its then does not.
+  void Close();
+  // Close, then waits for the running sequence and ends the thread; steps not yet run are
+  // dropped. Never waits for the user-interface thread, which is the one calling.
   void Finish();
+
+  bool OnDeviceThread() const { return std::this_thread::get_id() == m_thread.get_id(); }
+  bool OnUiThread() const { return std::this_thread::get_id() == m_uiThread; }
   std::thread::id DeviceThreadId() const { return m_thread.get_id(); }
 
  signals:
-  // A sequence runs or waits (true), or none does any more (false).
+  // Work is under way or waits (true), or none is any more (false).
   void sequencesBusy(bool busy);
 
  private:
   struct Item {
-    Work sequence;  // for the device thread
-    Work then;      // afterwards, on the user-interface thread
-    Work ui;        // window work instead of a sequence
+    Work sequence;
+    Work then;
   };
 
-  void Enqueue(Item item);
-  void Pump();
-  void RunPosted();
-  void RunStep();
-  void Ended();
-  void ReportBusy();
   void Loop();
+  void RunSteps();
+  void EndOne(const Work& then);
+  void ReportBusy();
 
-  // User-interface thread only.
-  std::deque<Item> m_waiting;
-  Work m_runningThen;
-  bool m_running = false;
-  bool m_inUiWork = false;
-  size_t m_insertAt = 0;
-  bool m_reportedBusy = false;
-  bool m_finishing = false;
   const std::thread::id m_uiThread;
 
-  // Shared with the device thread and posting threads, under m_mutex.
+  // User-interface thread only.
+  bool m_reportedBusy = false;
+  bool m_runningSteps = false;
+
+  // Under m_mutex.
   mutable std::mutex m_mutex;
   std::condition_variable m_wake;
-  Work m_next;
-  const Work* m_step = nullptr;
-  bool m_stepDone = false;
-  bool m_ended = false;
+  std::deque<Item> m_waiting;
+  std::deque<Work> m_steps;
+  int m_outstanding = 0;  // started, and their end not yet run on the user-interface thread
+  bool m_stepsPosted = false;
+  bool m_closed = false;
   bool m_stop = false;
-  std::vector<Work> m_posted;
 
+  StopRequest m_stopRequest;
   std::thread m_thread;
 };
 

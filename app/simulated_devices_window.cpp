@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "device_ids.h"
+#include "device_lock.h"
 #include "hid_notification_source.h"
 #include "listener.h"
 #include "message_box.h"
@@ -235,16 +236,24 @@ void SimulatedDevicesWindow::Notify(DeviceChange kind, const std::vector<std::st
   for (const std::string& name : names) m_notices.Post({kind, name});
 }
 
-void SimulatedDevicesWindow::Change(const std::function<void()>& change) {
+// Shared with other programs, a change may wait for them as long as any exchange: it is made on
+// a thread of its own, so the window never stops answering, and like every exchange of this
+// program it takes the in-process lock before the lock the programs share.
+void SimulatedDevicesWindow::Change(std::function<void()> change) {
   if (m_shared == nullptr) {
     change();
     return;
   }
-  DeviceHolder holder;
-  if (!m_shared->Change(change, holder)) {
-    ShowMessageBox(this, QString::fromStdString(AnotherProgramText(holder) +
-                                                "; the simulated devices were not changed."));
-  }
+  m_changes.Start(
+      [this, change = std::move(change)] {
+        const CCriticalSectionAutoLock inProcess(&g_deviceLock);
+        DeviceHolder holder;
+        if (m_shared->Change(change, holder)) return;
+        const QString text = QString::fromStdString(AnotherProgramText(holder) +
+                                                    "; the simulated devices were not changed.");
+        m_changes.OnUi([this, text] { OpenMessageBox(this, text); });
+      },
+      nullptr);
 }
 
 Unit SimulatedDevicesWindow::MouseUnit() const {

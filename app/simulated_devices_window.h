@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "device_sequences.h"
 #include "hid_backend.h"
 #include "hotplug_monitor.h"
 #include "shared_sim_state.h"
@@ -40,6 +41,8 @@ class SimulatedDevicesWindow final : public QWidget {
   void MoveMouse();
   void ArmBusy();
   void ArmFailedTransfer();
+  // A change of shared devices is still to be made.
+  bool Busy() const { return m_changes.Busy(); }
 
  private:
   QWidget* BuildPlugging();
@@ -51,12 +54,14 @@ class SimulatedDevicesWindow final : public QWidget {
   // The unit the mouse's reports come from: the cable while it is plugged in.
   sim::Unit MouseUnit() const;
   // Makes a change of the devices' state, from the state that other programs left.
-  void Change(const std::function<void()>& change);
+  void Change(std::function<void()> change);
 
   sim::SimModel& m_model;
   HidBackend& m_backend;
   PostedNotificationSource& m_notices;
   sim::SharedSimState* m_shared;
+  // Where changes of shared devices are made, one after the other.
+  DeviceSequences m_changes;
 };
 
 }  // namespace k5w

@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "clock.h"
+#include "device_lock.h"
 #include "sim_state_file.h"
 
 namespace k5w {
@@ -29,6 +30,7 @@ Simulation::Simulation(SimulatedPlugging plugging, const std::filesystem::path& 
 }
 
 void Simulation::Load(SimulatedPlugging plugging) {
+  const CCriticalSectionAutoLock inProcess(&g_deviceLock);
   DeviceHolder holder;
   const bool loaded = m_shared.Change(
       [this, plugging] {

@@ -41,6 +41,15 @@ bool AsksForAlternativeLinkCheck(CommandStatus status) {
 }
 }  // namespace
 
+// The device-held box has been closed. Where the wait left the window with no device, the device
+// is looked for and read again, as at start-up; otherwise the user tries again with the button.
+void CUpdaterDlg::RetryAfterHeld() {
+  if (ConnectionState != Connection::NoDevice) return;
+  DetectConnection();
+  StartListener();
+  ShowFirstStatus();
+}
+
 uint8_t CUpdaterDlg::RefreshStatus(Connection state) {
   if (state == Connection::Wired) return RefreshWired();
   if (state == Connection::Wireless) return RefreshWireless();
@@ -57,9 +66,10 @@ uint8_t CUpdaterDlg::RefreshWired() {
   status = GetBatteryLevel(kWiredBatteryDelay, battery);
   if (status != kStatusSuccess) return EndRefresh(status);
   ShowBattery(battery);
-  status = ReadSettings(kWiredBlockDelay);
+  SettingsRecord read;
+  status = ReadSettings(kWiredBlockDelay, read);
   if (status != kStatusSuccess) return EndRefresh(status);
-  ShowReadSettings();
+  ShowReadSettings(read);
   ReadDongleVersionBesideCable();
   // Whatever the receiver check opened, the wired mouse is to be the open device again.
   DetectConnection();
@@ -104,29 +114,44 @@ uint8_t CUpdaterDlg::RefreshWireless() {
   if (status != kStatusSuccess) return EndRefresh(status);
   ShowBattery(battery);
   SetLabel(kMouseVersionLabel, Text(VersionText(mouseWord)));
-  status = CheckLinkThen([this] { return ReadSettings(kWirelessBlockDelay); });
+  SettingsRecord read;
+  status = CheckLinkThen([this, &read] { return ReadSettings(kWirelessBlockDelay, read); });
   if (status != kStatusSuccess) return EndRefresh(status);
-  ShowReadSettings();
+  ShowReadSettings(read);
   return kStatusSuccess;
 }
 
-// Reads the block into both records. The user's edits that were not applied stay on top of
-// what was read: a mouse that comes back loses none of them.
-uint8_t CUpdaterDlg::ReadSettings(uint16_t delay) {
-  const SettingsRecord edited = g_settings;
-  const SettingsRecord applied = g_appliedSettings;
-  const CommandStatus status = ReadConfigBlock(delay);
-  if (status != kStatusSuccess) return status;
-  ParseConfigBlock(g_appliedSettings);
-  KeepUnappliedEdits(edited, applied, g_settings);
+// Reads the block into a record of the device thread's own; the window's records learn it in
+// ShowReadSettings.
+uint8_t CUpdaterDlg::ReadSettings(uint16_t delay, SettingsRecord& read) {
+  ConfigBlock block{};
+  const CommandStatus status = ReadConfigBlockInto(delay, block);
+  if (status == kStatusSuccess) ParseBlock(block, read);
   return status;
 }
 
+// What was read becomes what the mouse holds. The user's edits that were not applied, those
+// made while the mouse was read included, stay on top where the mouse still holds what they were
+// made against: a mouse that comes back loses none of them, another mouse gets none of them.
 // "APPLY" stays lit exactly while kept edits make the records differ.
-void CUpdaterDlg::ShowReadSettings() {
+void CUpdaterDlg::ShowReadSettings(const SettingsRecord& read) {
   EnableAll(true);
-  LoadPages();
-  RefreshApplyButton();
+  const bool receiverPresent = g_receiverPresent == 1;
+  const Connection connection = ConnectionState;
+  m_sequences.OnUi([this, read, receiverPresent, connection] {
+    const SettingsRecord edited = g_settings;
+    const SettingsRecord applied = g_appliedSettings;
+    g_appliedSettings = read;
+    g_settings = read;
+    KeepUnappliedEdits(edited, applied, g_settings);
+    // The cable's list shows its fixed rate, so an edit of the wireless rate could be neither
+    // seen nor undone there: the stored rate is taken.
+    if (connection == Connection::Wired) g_settings.pollingRate = read.pollingRate;
+    m_advancedPage.SetConnection(connection);
+    LoadPages();
+    EnablePairButton(receiverPresent);
+    RefreshApplyButton();
+  });
 }
 
 uint8_t CUpdaterDlg::EndRefresh(uint8_t status) {

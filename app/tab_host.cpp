@@ -54,8 +54,9 @@ void CUpdaterDlg::SetUpTabs() {
   connect(m_tabs, &QTabWidget::currentChanged, this, &CUpdaterDlg::OnTabSelChange);
   new TabSwitchVeto(*m_tabs, [this] { return TabChangeAllowed(); });
   for (int id : kNeverShown) Control(id)->hide();
-  // "Pair Dongle" is enabled exactly while the receiver is known to be there, from the start.
-  EnablePairButton(g_receiverPresent == 1);
+  // "Pair Dongle" is enabled exactly while the receiver is known to be there: the first status
+  // display tells.
+  EnablePairButton(false);
 }
 
 bool CUpdaterDlg::TabChangeAllowed() const {
@@ -67,7 +68,7 @@ void CUpdaterDlg::OnTabSelChange(int index) {
 }
 
 void CUpdaterDlg::EnableAll(bool enable) {
-  m_sequences.OnUi([&] {
+  m_sequences.OnUi([this, enable] {
     m_factoryResetWanted = enable;
     m_factoryResetButton->setEnabled(enable && !m_showingBusy);
     EnableApply(enable);
@@ -78,14 +79,12 @@ void CUpdaterDlg::EnableAll(bool enable) {
   });
 }
 
+// On the user-interface thread, from g_settings.
 void CUpdaterDlg::LoadPages() {
-  m_sequences.OnUi([this] {
-    m_advancedPage.LoadFromSettings();
-    m_basicPage.LoadFromSettings();
-    m_buttonMappingPage.LoadFromSettings();
-    m_powerPage.LoadFromSettings();
-    EnablePairButton(g_receiverPresent == 1);
-  });
+  m_advancedPage.LoadFromSettings();
+  m_basicPage.LoadFromSettings();
+  m_buttonMappingPage.LoadFromSettings();
+  m_powerPage.LoadFromSettings();
 }
 
 void CUpdaterDlg::ShowPairingPage() {
@@ -107,7 +106,8 @@ void CUpdaterDlg::LeavePairingPage() {
 }
 
 void CUpdaterDlg::EnablePairButton(bool enable) {
-  m_sequences.OnUi([&] { m_pairingPage.Control(kPairDongleButton)->setEnabled(enable); });
+  m_sequences.OnUi(
+      [this, enable] { m_pairingPage.Control(kPairDongleButton)->setEnabled(enable); });
 }
 
 }  // namespace k5w

@@ -10,7 +10,6 @@
 #include <QTabWidget>
 #include <QWindow>
 
-#include <initializer_list>
 #include <utility>
 
 #include "connection_probe.h"
@@ -44,7 +43,7 @@ CUpdaterDlg::CUpdaterDlg(HidNotificationSource& notices)
       m_applyButton(Button(kApplyButton)),
       m_factoryResetButton(Button(kFactoryResetButton)),
       m_notices(notices),
-      m_eventPump(m_sequences, [this](const DeviceEvent& event) { HandleDeviceEvent(event); }) {
+      m_eventPump([this](const DeviceEvent& event) { HandleDeviceEvent(event); }) {
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                  Qt::WindowCloseButtonHint);
@@ -59,9 +58,10 @@ CUpdaterDlg::CUpdaterDlg(HidNotificationSource& notices)
 }
 
 CUpdaterDlg::~CUpdaterDlg() {
-  // The sequence under way may still show its steps; nothing after it runs.
+  // The sequence under way stops at its next exchange; nothing after it runs.
   m_sequences.Finish();
-  // No raw input may be posted to a window that is going away.
+  // No report or raw input may reach a window that is going away: every reading thread ends.
+  StopListener();
   m_rawReader.reset();
   SetApplyButtonHandler(nullptr);
   SetDeviceHeldHandler(nullptr);
@@ -164,19 +164,19 @@ void CUpdaterDlg::ShowNoAccessOnce(uint16_t productId) {
   m_noAccessShown = true;
   const QString text =
       QString::fromStdString(NoAccessText(productId == kWiredProductId ? "mouse" : "receiver", {}));
-  // In its turn: a modal box inside a detection would let further device notices run in the
-  // middle of it.
-  m_sequences.PostInTurn([this, text] { ShowMessageBox(this, text); });
+  m_sequences.OnUi([this, text] { OpenMessageBox(this, text); });
 }
 
+// Failures while the box is open add no second one. Closing it is the user's "try again".
 void CUpdaterDlg::ShowDeviceHeld(const DeviceHolder& holder) {
   if (m_heldMessagePending.exchange(true)) return;
   const QString text =
       QString::fromStdString(AnotherProgramText(holder) + ". Try again when it has finished.");
-  // In its turn, as the no-access message; failures while the box is open add no second one.
-  m_sequences.PostInTurn([this, text] {
-    ShowMessageBox(this, text);
-    m_heldMessagePending = false;
+  m_sequences.OnUi([this, text] {
+    OpenMessageBox(this, text, [this] {
+      m_heldMessagePending = false;
+      m_sequences.Start([this] { RetryAfterHeld(); }, nullptr);
+    });
   });
 }
 
@@ -185,11 +185,12 @@ void CUpdaterDlg::PostQuitMessage() {
       this, [this] { EndModal(0); }, Qt::QueuedConnection);
 }
 
-// A sequence under way ends first, so that no group is left half-written; nothing after it runs.
+// The sequence under way ends first, at its next exchange, so that no group is left
+// half-written; nothing after it runs, and nothing new starts.
 void CUpdaterDlg::EndModal(int result) {
+  m_sequences.Close();
   if (m_showingBusy) {
     m_pendingEnd = result;
-    m_sequences.DropWaiting();
     return;
   }
   hide();
@@ -241,23 +242,20 @@ void CUpdaterDlg::showEvent(QShowEvent* event) {
 }
 
 void CUpdaterDlg::SetLabel(int id, const QString& text) {
-  m_sequences.OnUi([&] { Label(id)->setText(text); });
+  m_sequences.OnUi([this, id, text] { Label(id)->setText(text); });
 }
 
 void CUpdaterDlg::EnableApply(bool enable) {
-  m_sequences.OnUi([&] {
+  m_sequences.OnUi([this, enable] {
     m_applyWanted = enable;
     m_applyButton->setEnabled(enable && !m_showingBusy);
   });
 }
 
-// The pages are disabled as a whole, so that each control gets back its own state afterwards.
+// The pages stay as they are: what the user does meanwhile is an edit like any other, since the
+// device thread works on copies. Only the two buttons wait.
 void CUpdaterDlg::ShowBusy(bool busy) {
   m_showingBusy = busy;
-  for (CDialog* page : std::initializer_list<CDialog*>{
-           &m_basicPage, &m_advancedPage, &m_buttonMappingPage, &m_powerPage, &m_pairingPage}) {
-    page->setEnabled(!busy);
-  }
   m_applyButton->setEnabled(m_applyWanted && !busy);
   m_factoryResetButton->setEnabled(m_factoryResetWanted && !busy);
   if (!busy && m_pendingEnd) EndModal(*std::exchange(m_pendingEnd, std::nullopt));

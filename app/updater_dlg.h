@@ -21,6 +21,7 @@
 #include "listener.h"
 #include "pairing_page.h"
 #include "power_settings_page.h"
+#include "settings_record.h"
 
 class QEventLoop;
 class QLabel;
@@ -64,9 +65,10 @@ inline constexpr char kWindowTitle[] = "Vantor K5w 4k Configuration Tool";
 
 // The tool's only top-level window: the info area, the five pages in the tab control, "Factory
 // Reset" and "APPLY". It follows the devices coming and going, reads the mouse and writes to it,
-// and acts on the listener's reports. Its exchanges with the device run as sequences on the
-// device thread (DeviceSequences, which says who owns what when); everything else, and every
-// step a sequence shows, runs on the user-interface thread.
+// and acts on the listener's reports. Its exchanges with the device, and its handling of plug
+// notices, reports and mouse movements, run as sequences on the device thread, first in, first
+// out (DeviceSequences, which says who owns what); widgets, pages and records are touched on the
+// user-interface thread only, where each sequence hands its steps.
 class CUpdaterDlg : public CDialog {
   Q_OBJECT
 
@@ -85,7 +87,7 @@ class CUpdaterDlg : public CDialog {
   // Ends the window's loop, and so the program, once the handler under way has ended.
   void PostQuitMessage();
 
-  // A device sequence runs, or work waits its turn.
+  // Device work runs or waits, or its steps are still to be shown.
   bool Busy() const { return m_sequences.Busy(); }
   std::thread::id DeviceThreadId() const { return m_sequences.DeviceThreadId(); }
 
@@ -95,7 +97,7 @@ class CUpdaterDlg : public CDialog {
   void ShowPairingPage();
   void LeavePairingPage();
 
-  // Connection detection and status refresh; each starts its sequence.
+  // Connection detection and status refresh; each starts its sequence, from any thread.
   void Reconnect();
   void OnDeviceChange(DeviceChange event, const std::string& name);
   // Raw input from a mouse, named by the interface it came from.
@@ -105,14 +107,15 @@ class CUpdaterDlg : public CDialog {
   void OnApply();
   void OnFactoryReset();
 
-  // One report of the device event listener, handled in its turn on the user-interface thread.
+  // One report of the device event listener, handled in its turn on the device thread.
   void HandleDeviceEvent(const DeviceEvent& event);
 
   // A device of ours is plugged in but this user may not open it: says so, the first time in
-  // the run only, once the handler under way has ended.
+  // the run only. From the device thread.
   void ShowNoAccessOnce(uint16_t productId);
-  // Another program held the device for the whole wait of a command, which failed: says so once
-  // the handler under way has ended, one message however many of its commands found it held.
+  // Another program held the device for the whole wait of a command, which failed: says so, one
+  // message however many commands found it held while it is open; once it is closed the window
+  // tries again. From the device thread.
   void ShowDeviceHeld(const DeviceHolder& holder);
 
   uint8_t MouseLink() const { return m_mouseLink; }
@@ -163,13 +166,14 @@ class CUpdaterDlg : public CDialog {
   void EnablePairButton(bool enable);
 
   // Connection detection: the sequences.
+  void RetryAfterHeld();
   uint8_t RefreshStatus(Connection state);
   void ReconnectNow();
   void ChangeDevice(DeviceChange event, const std::string& name);
   uint8_t RefreshWired();
   uint8_t RefreshWireless();
-  uint8_t ReadSettings(uint16_t delay);
-  void ShowReadSettings();
+  uint8_t ReadSettings(uint16_t delay, SettingsRecord& read);
+  void ShowReadSettings(const SettingsRecord& read);
   uint8_t EndRefresh(uint8_t status);
   uint8_t EndRefreshOnPairingPage(uint8_t status);
   void ReadDongleVersionBesideCable();
@@ -180,10 +184,10 @@ class CUpdaterDlg : public CDialog {
   void PostRawInput(const std::string& deviceName);
 
   // Apply and factory reset: the sequences.
-  void Apply(int tab);
+  void Apply(int tab, const SettingsRecord& edited);
   void FactoryResetNow();
 
-  // Device events.
+  // Device events, on the device thread.
   void DispatchDeviceEvent(const DeviceEvent& event);
   void OnPollingRateReport(const DeviceEvent& event);
   void OnIdentityReport(const DeviceEvent& event);
@@ -207,14 +211,17 @@ class CUpdaterDlg : public CDialog {
   QPushButton* m_applyButton;
   QPushButton* m_factoryResetButton;
 
-  // The device thread writes it; the tab veto reads it at any time.
+  // Device thread: it writes m_mouseLink, which the tab veto reads at any time.
   std::atomic<uint8_t> m_mouseLink = kMouseLinkUnknown;
   uint8_t m_rawProbeDone = 0;
+  bool m_noAccessShown = false;
+  // Set by the device thread while the device-held box is open; cleared when it is closed.
+  std::atomic<bool> m_heldMessagePending = false;
+
+  // User-interface thread from here on.
   bool m_refused = false;
   bool m_inTray = false;
   bool m_shownBefore = false;
-  bool m_noAccessShown = false;
-  std::atomic<bool> m_heldMessagePending = false;
   // Apply and Factory Reset are turned away while one of them runs or waits.
   int m_busy = 0;
   // What the device state asks of "APPLY" and "Factory Reset"; while a sequence runs both are

@@ -112,6 +112,12 @@ CommandStatus GetBatteryLevel(uint16_t delay, uint8_t& level) {
 }
 
 CommandStatus ReadConfigBlock(uint16_t delay) {
+  const CommandStatus status = ReadConfigBlockInto(delay, g_configBlock);
+  if (status == kStatusSuccess) ParseConfigBlock(g_settings);
+  return status;
+}
+
+CommandStatus ReadConfigBlockInto(uint16_t delay, ConfigBlock& block) {
   const DeviceClaim claim;
   if (!claim.Held()) return kWriteFailed;
   std::array<uint8_t, kBlockReportSize> reply{};
@@ -119,8 +125,7 @@ CommandStatus ReadConfigBlock(uint16_t delay) {
       command_code::kReadConfigBlock, 0, delay, 200, kWriteFailed, kWriteFailed, true};
   const CommandStatus status = Reported(exchange.code, exchange.param, Run(exchange, {}, reply));
   if (status != kStatusSuccess) return status;
-  std::copy_n(reply.begin() + kPayloadAt, kConfigBlockSize, g_configBlock.begin());
-  ParseConfigBlock(g_settings);
+  std::copy_n(reply.begin() + kPayloadAt, kConfigBlockSize, block.begin());
   return status;
 }
 

@@ -51,6 +51,9 @@ CommandStatus GetMouseInfo(InfoReply& out, uint16_t delay);
 CommandStatus GetBatteryLevel(uint16_t delay, uint8_t& level);
 // On success keeps the block in g_configBlock and parses it into g_settings.
 CommandStatus ReadConfigBlock(uint16_t delay);
+// The same read into a block of the caller's, touching no global: for a thread that does not
+// own the records.
+CommandStatus ReadConfigBlockInto(uint16_t delay, ConfigBlock& block);
 CommandStatus WriteSensorSettings(const SettingsRecord& record, uint16_t delay);
 CommandStatus WriteGeneralSettings(const SettingsRecord& record, uint16_t delay);
 // Returns the status of the last chunk whose reply was read, 0 when neither could be read.

@@ -6,8 +6,8 @@ namespace k5w {
 
 enum class Connection : uint8_t { Wired = 0x11, Wireless = 0x22, NoDevice = 0xFF };
 
-// Which device the tool talks to. Like the two flags below, it is read and written on the
-// user-interface thread only.
+// Which device the tool talks to. Like the two flags below, it belongs to the thread that talks
+// to the device: the window's device thread, or k5wctl's only thread.
 inline Connection ConnectionState = Connection::NoDevice;
 
 // 1 while the receiver is known to be plugged in; enables "Pair Dongle".

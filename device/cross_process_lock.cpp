@@ -1,5 +1,7 @@
 #include "cross_process_lock.h"
 
+#include "stop_request.h"
+
 namespace k5w {
 
 namespace {
@@ -22,6 +24,10 @@ bool WaitForLock(CrossProcessLock& lock, DeviceHolder& holder) {
   Clock& clock = GetClock();
   const Millis deadline = clock.Now() + kDeviceWaitLimit;
   while (!lock.TryLock()) {
+    if (StopRequested()) {
+      lock.StopWaiting();
+      return false;
+    }
     if (clock.Now() >= deadline) {
       holder = lock.Holder();
       lock.StopWaiting();

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "stop_request.h"
 #include "transport.h"
 
 namespace k5w {
@@ -14,7 +15,7 @@ std::function<void(const DeviceHolder&)> g_heldHandler;
 }  // namespace
 
 DeviceClaim::DeviceClaim() : section_(&g_deviceLock) {
-  if (g_claimsGivenUp > 0) {
+  if (g_claimsGivenUp > 0 || StopRequested()) {
     held_ = false;
     holder_ = g_lastHolder;
     ++g_claimsGivenUp;
@@ -30,7 +31,8 @@ DeviceClaim::DeviceClaim() : section_(&g_deviceLock) {
   held_ = false;
   g_lastHolder = holder_;
   ++g_claimsGivenUp;
-  if (g_heldHandler) g_heldHandler(holder_);
+  // A wait cut short by a stop is no news for the user.
+  if (g_heldHandler && !StopRequested()) g_heldHandler(holder_);
 }
 
 DeviceClaim::~DeviceClaim() {

@@ -9,7 +9,7 @@
 namespace k5w {
 
 void ResetDeviceGlobals() {
-  RetireListener();
+  StopListener();
   g_listenerActive = 0;
   SetListenerEventSink(nullptr);
   g_deviceHandle.reset();

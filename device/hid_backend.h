@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -27,6 +28,10 @@ inline constexpr HidError kDeviceNotConnected = 1167;
 inline constexpr HidError kFunctionFailed = 1627;
 }  // namespace hid_error
 
+// How long a read waits for an input report before it returns with none, so that a reading
+// thread can be told to stop: short beside closing a window, long beside the reports' pace.
+inline constexpr std::chrono::milliseconds kReadWait{100};
+
 // One top-level HID collection of a device, as enumeration lists it.
 struct HidInterfaceInfo {
   std::string path;
@@ -44,9 +49,10 @@ class HidDevice {
   virtual HidError SetFeature(std::span<const uint8_t> report) = 0;
   // report[0] holds the report ID on entry; the whole span is filled on success.
   virtual HidError GetFeature(std::span<uint8_t> report) = 0;
-  // Blocks until one input report has arrived; returns its length (report ID included), or -1
-  // when the device is gone or the read failed. Every collection of the device that shares this
-  // interface's node has its input reports read here.
+  // Waits for one input report; returns its length (report ID included), 0 when none came
+  // within kReadWait, or -1 when the device is gone or the read failed. Every collection of the
+  // device that shares this interface's node has its input reports read here. (Windows' reads
+  // wait for a report however long it takes; only k5wctl reads there.)
   virtual int Read(std::span<uint8_t> buffer) = 0;
   // The report descriptor of the device the interface belongs to; empty when it cannot be read.
   virtual std::vector<uint8_t> ReportDescriptor() = 0;

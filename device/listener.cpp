@@ -10,6 +10,7 @@
 #include "connection.h"
 #include "device_ids.h"
 #include "hid_report_descriptor.h"
+#include "reading_threads.h"
 
 namespace k5w {
 
@@ -36,6 +37,8 @@ std::shared_ptr<ListenerSession> g_listenerDevice;
 ReportCallback g_reportCallback = nullptr;
 std::function<void(const DeviceEvent&)> g_sink;
 std::atomic<int> g_threadCount{0};
+// Never destroyed: a listener that still reads when the program ends must not be waited for.
+ReadingThreads& g_threads = *new ReadingThreads;
 
 // Opens the event collection of the device and learns its report IDs; a device whose
 // descriptor names none cannot be listened to.
@@ -116,10 +119,8 @@ uint8_t StartListener() {
   if (!opened) return kListenerOpenFailed;
   g_listenerDevice = session;
   g_listenerActive = 1;
-  try {
-    ++g_threadCount;
-    std::thread(ListenerThread, session).detach();
-  } catch (const std::system_error&) {
+  ++g_threadCount;
+  if (!g_threads.Start([session] { ListenerThread(session); })) {
     --g_threadCount;
     g_listenerDevice.reset();
     g_listenerActive = 0;
@@ -145,6 +146,11 @@ int ListenerThreadCount() {
 void RetireListener() {
   std::lock_guard lock(g_listenerMutex);
   RetireCurrentLocked();
+}
+
+void StopListener() {
+  RetireListener();
+  g_threads.JoinAll();
 }
 
 }  // namespace k5w

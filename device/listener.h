@@ -52,4 +52,8 @@ int ListenerThreadCount();
 // and its thread ends (closing its device) when its read next returns.
 void RetireListener();
 
+// Retires the current listener and waits until every listener thread has ended, so that no
+// report reaches its sink afterwards. Not from a listener thread, nor from a sink.
+void StopListener();
+
 }  // namespace k5w

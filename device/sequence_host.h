@@ -4,19 +4,21 @@
 
 namespace k5w {
 
-// Where a window's exchanges with the device run. The user-interface thread starts a sequence
-// of commands; the sequence shows what it does (labels, enabling, pages, message boxes) through
-// OnUi, which returns once the step has run on the user-interface thread.
+// Where a window's exchanges with the device run. A sequence of commands runs on a thread of its
+// own, works on the values it was given and shows what it does (labels, enabling, pages, boxes)
+// through OnUi, which hands each step to the user-interface thread and returns at once.
 class SequenceHost {
  public:
   using Work = std::function<void()>;
 
   virtual ~SequenceHost() = default;
-  // From the user-interface thread: runs sequence after everything started before it, then
-  // then (if any) on the user-interface thread.
+  // From any thread: runs sequence after everything started before it, then then (if any) on the
+  // user-interface thread, after every step the sequence handed over.
   virtual void Start(Work sequence, Work then) = 0;
-  // From a sequence: runs step on the user-interface thread and waits for it.
-  virtual void OnUi(const Work& step) = 0;
+  // From a sequence: step runs on the user-interface thread, after the steps handed over before
+  // it. It runs later, so it must hold copies of what it shows, never references to the
+  // sequence's own variables.
+  virtual void OnUi(Work step) = 0;
 };
 
 }  // namespace k5w

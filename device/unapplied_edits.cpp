@@ -7,7 +7,7 @@ namespace k5w {
 namespace {
 template <typename T>
 void Keep(const T& edited, const T& applied, T& read) {
-  if (edited != applied) read = edited;
+  if (edited != applied && read == applied) read = edited;
 }
 
 template <auto... Fields, typename Record>
@@ -35,8 +35,10 @@ void KeepUnappliedEdits(const SettingsRecord& edited, const SettingsRecord& appl
   }
   for (size_t j = 0; j < kButtonSlotCount; ++j) {
     const ButtonAssignment& e = edited.buttons[j];
-    if (Action(e) != Action(applied.buttons[j])) Action(read.buttons[j]) = Action(e);
-    KeepFields<&ButtonAssignment::clickFilter>(e, applied.buttons[j], read.buttons[j]);
+    const ButtonAssignment& a = applied.buttons[j];
+    ButtonAssignment& r = read.buttons[j];
+    if (Action(e) != Action(a) && Action(r) == Action(a)) Action(r) = Action(e);
+    KeepFields<&ButtonAssignment::clickFilter>(e, a, r);
   }
 }
 

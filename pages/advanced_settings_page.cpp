@@ -130,11 +130,11 @@ void CSupportDlg::LoadFromSettings() {
 
 void CSupportDlg::LoadPollingRate() {
   QComboBox& list = *Combo(kPollingList);
-  if (ConnectionState == Connection::Wired) {
+  if (m_connection == Connection::Wired) {
     list.setCurrentIndex(PollingIndexOf(kPollingRate1000));
     list.setEnabled(false);
     m_cableRateShown = true;
-  } else if (ConnectionState == Connection::Wireless) {
+  } else if (m_connection == Connection::Wireless) {
     list.setEnabled(true);
     list.setCurrentIndex(PollingIndexOf(g_settings.pollingRate));
     m_cableRateShown = false;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "connection.h"
 #include "dialog.h"
 
 namespace k5w {
@@ -21,6 +22,9 @@ class CSupportDlg : public CDialog {
  public:
   CSupportDlg();
 
+  // The connection the next load shows the polling rate for; the window tells it what the
+  // device thread found.
+  void SetConnection(Connection connection) { m_connection = connection; }
   void LoadFromSettings();
   void StoreToSettings();
   void EnableControls(bool enable);
@@ -52,6 +56,7 @@ class CSupportDlg : public CDialog {
   // Left, Right, Middle, Forward, Back.
   std::array<uint8_t, kFilterCount> m_clickFilter{8, 8, 8, 8, 8};
   int m_motionSync = 0;
+  Connection m_connection = Connection::NoDevice;
   // Loaded on a cable: the polling list shows the cable's fixed 1000Hz, not the stored rate.
   bool m_cableRateShown = false;
 };

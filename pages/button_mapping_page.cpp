@@ -180,7 +180,7 @@ void CMouseSet::OnCommand(int commandId) {
     ChooseKeyboardKey();
   } else if (commandId == kFixedCpiCommand) {
     ChooseFixedCpi();
-  } else if (const ActionItem* item = FindAction(commandId)) {
+  } else if (const ActionItem* item = FindAction(commandId); item != nullptr && RowKeptItsSlot()) {
     StoreItem(g_settings.buttons[static_cast<size_t>(m_currentEntry)], *item);
     SetRowText(item->text);
   }
@@ -190,7 +190,7 @@ void CMouseSet::OnCommand(int commandId) {
 // Cancel, or OK with nothing captured and no box ticked, changes nothing.
 void CMouseSet::ChooseKeyboardKey() {
   CKeyboard dialog(this);
-  if (RunModal(dialog) != kIdOk || g_keyText.empty()) return;
+  if (RunModal(dialog) != kIdOk || g_keyText.empty() || !RowKeptItsSlot()) return;
   SetRowText(g_keyText);
   StoreAction(g_settings.buttons[static_cast<size_t>(m_currentEntry)], kActionKeyboardKey,
               g_keyModifiers, VkToUsage(g_capturedVk), 0);
@@ -198,16 +198,19 @@ void CMouseSet::ChooseKeyboardKey() {
 
 void CMouseSet::ChooseFixedCpi() {
   CFixedCPI dialog(this);
-  if (RunModal(dialog) != kIdOk) return;
+  if (RunModal(dialog) != kIdOk || !RowKeptItsSlot()) return;
   SetRowText(FixedCpiText(g_fixedCpiX, g_fixedCpiY));
   StoreAction(g_settings.buttons[static_cast<size_t>(m_currentEntry)], kActionFixedCpi, 0,
               static_cast<uint16_t>(g_fixedCpiX), static_cast<uint16_t>(g_fixedCpiY));
 }
 
-// A load while the pop-up was open may have given the first row the other entry; the row then
-// shows that one.
+// A load while the pop-up was open may have flipped left-handed mode and given the first row the
+// other slot, which may now hold the primary click: the choice made for the old slot is dropped.
+bool CMouseSet::RowKeptItsSlot() const {
+  return EntryOf(*FindRow(m_menuRowButton)) == static_cast<size_t>(m_currentEntry);
+}
+
 void CMouseSet::SetRowText(const std::string& text) {
-  if (EntryOf(*FindRow(m_menuRowButton)) != static_cast<size_t>(m_currentEntry)) return;
   Button(m_menuRowButton)->setText(QString::fromStdString(text));
 }
 

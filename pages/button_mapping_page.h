@@ -49,6 +49,7 @@ class CMouseSet : public CDialog {
   void OnCommand(int commandId);
   void ChooseKeyboardKey();
   void ChooseFixedCpi();
+  bool RowKeptItsSlot() const;
   void SetRowText(const std::string& text);
 
   int m_leftHanded = 0;

@@ -72,7 +72,9 @@ void CPair::OnPairDongle() {
       },
       [this] {
         m_busy = 0;
-        ShowMessageBox(this, kPairingInstruction);
+        // Opened, not waited for: plug notices and reports go on being handled while it is up,
+        // since the mouse pairs exactly then.
+        OpenMessageBox(this, kPairingInstruction);
       });
 }
 

@@ -57,7 +57,8 @@ class HidapiDevice final : public HidDevice {
   }
 
   int Read(std::span<uint8_t> buffer) override {
-    const int result = hid_read(device_, buffer.data(), buffer.size());
+    const int result = hid_read_timeout(device_, buffer.data(), buffer.size(),
+                                        static_cast<int>(kReadWait.count()));
     return result < 0 ? -1 : result;
   }
 

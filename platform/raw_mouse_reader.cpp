@@ -42,6 +42,11 @@ std::optional<HidInterfaceInfo> FindMouseCollection(HidBackend& backend) {
 }
 
 // Hands one report on unless the session was stopped meanwhile; false ends the thread.
+bool Stopped(RawMouseReaderState& shared, const Session& session) {
+  std::lock_guard lock(shared.mutex);
+  return session.stopped;
+}
+
 bool Deliver(RawMouseReaderState& shared, const Session& session, RawMouseInput input) {
   std::lock_guard lock(shared.mutex);
   if (session.stopped) return false;
@@ -54,6 +59,10 @@ void ReadLoop(std::shared_ptr<RawMouseReaderState> shared, std::shared_ptr<Sessi
   for (;;) {
     const int length = session->device->Read(buffer);
     if (length < 0) break;
+    if (length == 0) {
+      if (Stopped(*shared, *session)) break;
+      continue;
+    }
     RawMouseInput input{session->name, {buffer.begin(), buffer.begin() + length}};
     if (!Deliver(*shared, *session, std::move(input))) break;
   }
@@ -72,6 +81,7 @@ RawMouseReader::RawMouseReader(HidBackend& backend, InputCallback callback)
 
 RawMouseReader::~RawMouseReader() {
   Stop();
+  threads_.JoinAll();
 }
 
 RawMouseReader::StartResult RawMouseReader::Start() {
@@ -87,9 +97,7 @@ RawMouseReader::StartResult RawMouseReader::Start() {
   session->name = InterfaceNameOf(info->path);
 
   std::lock_guard lock(shared_->mutex);
-  try {
-    std::thread(ReadLoop, shared_, session).detach();
-  } catch (const std::system_error&) {
+  if (!threads_.Start([shared = shared_, session] { ReadLoop(shared, session); })) {
     return StartResult::Failed;
   }
   shared_->current = std::move(session);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "hid_backend.h"
+#include "reading_threads.h"
 
 namespace k5w {
 
@@ -27,7 +28,8 @@ struct RawMouseInput {
 // on to its user-interface thread.
 //
 // The thread ends by itself when a read fails (the receiver is gone). Start, Stop and the
-// destructor belong to one thread; the destructor stops the reader without waiting. Each
+// destructor belong to one thread at a time; the destructor stops the reader and waits until
+// every reading thread has ended, so that no input reaches the callback afterwards. Each
 // reading thread owns its device and is the only one that reads or closes it, so nothing is
 // ever closed under a blocked read.
 class RawMouseReader {
@@ -56,6 +58,7 @@ class RawMouseReader {
  private:
   HidBackend& backend_;
   std::shared_ptr<RawMouseReaderState> shared_;  // shared with the reading threads
+  ReadingThreads threads_;
 };
 
 }  // namespace k5w

@@ -23,7 +23,7 @@ case "${1:-}" in
     targets=(k5w-config k5wctl listener_test watch_command_test device_frontends_test raw_mouse_reader_test
       main_window_connection_test main_window_tabs_test main_window_apply_test
       main_window_device_events_test main_window_simulator_test main_window_busy_test
-      main_window_no_access_test main_window_reconnect_edits_test main_window_wheel_test
+      main_window_no_access_test main_window_device_work_test main_window_reconnect_edits_test main_window_wheel_test
       main_window_trace_test main_window_shared_simulation_test fault_matrix_test
       window_keyboard_test)
     tests=(-R '^(Listener|WatchCommand|FrontEnds|RawMouseReader|MainWindow|FailingStep/|Words/|Levels/|Pages/Escape|Tabs/|Connections/FactoryReset|Reports/|Units/NoAccess|Comebacks/|PopUps/|Controls/MainWindow|Scenarios/FaultMatrix|Closings/|WindowKeyboard)')

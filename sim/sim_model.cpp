@@ -227,7 +227,11 @@ void SimModel::RemoveReader(const std::shared_ptr<ReaderQueue>& reader) {
 
 int SimModel::Read(ReaderQueue& reader, std::span<uint8_t> buffer) {
   std::unique_lock lock(mutex_);
-  readable_.wait(lock, [&] { return reader.closed || !reader.reports.empty(); });
+  // Real time, not the clock's: a reader waits for another thread, not for the device's pace.
+  if (!readable_.wait_for(lock, kReadWait,
+                          [&] { return reader.closed || !reader.reports.empty(); })) {
+    return 0;
+  }
   HidError error = reader.closed ? hid_error::kDeviceNotConnected : TakeFault(TransferOp::Read);
   if (error != hid_error::kOk) {
     Record(reader.unit, TransferOp::Read, {}, error);

@@ -55,7 +55,7 @@ class AdvancedPageTest : public test::ShownPage<CSupportDlg> {
   // Loads a record that differs from the defaults only where change says.
   template <typename Change>
   void Load(Connection connection, Change change) {
-    ConnectionState = connection;
+    page.SetConnection(connection);
     SetDefaultSettings(g_settings);
     change(g_settings);
     page.LoadFromSettings();
@@ -330,6 +330,7 @@ TEST_F(AdvancedPageRoundTripTest, TheMouseHoldsWhatThePageShows) {
   QWidget host;
   CSupportDlg page;
   page.Create(&host);
+  page.SetConnection(Connection::Wireless);
   ASSERT_EQ(ReadConfigBlock(400), kStatusSuccess);
   ParseConfigBlock(g_appliedSettings);
   page.LoadFromSettings();

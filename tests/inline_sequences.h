@@ -12,7 +12,7 @@ class InlineSequences final : public SequenceHost {
     sequence();
     if (then) then();
   }
-  void OnUi(const Work& step) override { step(); }
+  void OnUi(Work step) override { step(); }
 };
 
 }  // namespace k5w::test

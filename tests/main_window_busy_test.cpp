@@ -12,9 +12,10 @@
 #include "settings_record.h"
 #include "system_command_server.h"
 
-// While the device thread talks to the mouse the window keeps answering: its device controls are
-// disabled, a second APPLY is turned away, Alt+P still shows the Pairing page, and Escape, the
-// close box and a close request end the window only once the write under way has ended.
+// While the device thread talks to the mouse the window keeps answering: APPLY and Factory Reset
+// wait, a second APPLY is turned away, what the user types is kept as an edit, Alt+P still shows
+// the Pairing page, and Escape, the close box and a close request end the window only once the
+// write under way has ended.
 
 namespace k5w {
 namespace {
@@ -116,14 +117,12 @@ class MainWindowBusyTest : public test::MainWindowFixture {
   CommandGate gate_{counter_, cmd::kWriteSensorSettings};
 };
 
-TEST_F(MainWindowBusyTest, WhileAWriteRunsTheDeviceControlsAreDisabledAndASecondApplyIsIgnored) {
+TEST_F(MainWindowBusyTest, WhileAWriteRunsTheButtonsWaitAndASecondApplyIsIgnored) {
   ApplyHeldInTheWrite();
   CUpdaterDlg& window = Window();
 
   EXPECT_FALSE(window.Button(kApplyButton)->isEnabled());
   EXPECT_FALSE(window.Button(kFactoryResetButton)->isEnabled());
-  EXPECT_FALSE(window.BasicPage().Edit(kCpi1XBox)->isEnabled());
-  EXPECT_FALSE(window.PairingPage().Button(1025)->isEnabled());
   window.OnApply();
   window.OnFactoryReset();
   // The tab control is no device control: Alt+P shows the Pairing page at once.
@@ -135,10 +134,28 @@ TEST_F(MainWindowBusyTest, WhileAWriteRunsTheDeviceControlsAreDisabledAndASecond
   EXPECT_EQ(Writes(), 1);
   EXPECT_EQ(Commands().size(), 1u) << "no factory reset after the write";
   EXPECT_EQ(HeldCpi(), 1600);
-  // Each control has its own state back; APPLY is dark for the applied edit.
+  // APPLY is dark for the applied edit.
   EXPECT_FALSE(window.Button(kApplyButton)->isEnabled());
   EXPECT_TRUE(window.Button(kFactoryResetButton)->isEnabled());
-  EXPECT_TRUE(window.BasicPage().Edit(kCpi1XBox)->isEnabled());
+}
+
+// The write works on a copy of what APPLY found: what the user types meanwhile lands in the box
+// it was typed into and stays an edit, to be applied next.
+TEST_F(MainWindowBusyTest, WhatIsTypedWhileAWriteRunsIsKeptAsAnEdit) {
+  ApplyHeldInTheWrite();
+  CUpdaterDlg& window = Window();
+  QLineEdit& cpi = *window.BasicPage().Edit(kCpi1XBox);
+  cpi.setFocus();
+  cpi.selectAll();
+  QTest::keyClicks(&cpi, "800");
+  QTest::keyClick(&cpi, Qt::Key_Tab);
+
+  gate_.Open();
+  Settle();
+  EXPECT_EQ(HeldCpi(), 1600);
+  EXPECT_EQ(cpi.text(), "800");
+  EXPECT_EQ(g_settings.cpiLevels[0].cpiX, 800);
+  EXPECT_TRUE(window.Button(kApplyButton)->isEnabled());
 }
 
 // A way of closing the window, asked for while the write is held, and whether it arrives at

@@ -9,6 +9,7 @@
 #include "device_ids.h"
 #include "device_sequences.h"
 #include "main_window_fixture.h"
+#include "page_input.h"
 #include "qt_print.h"
 #include "settings_record.h"
 
@@ -35,7 +36,10 @@ class MainWindowDeviceEventsTest : public test::MainWindowFixture {
   }
   QComboBox* PollingList() { return Window().AdvancedPage().Combo(1061); }
   // The link report of a receiver that lost the mouse, handled.
-  void LoseLink() { Window().HandleDeviceEvent(Event(event_code::kLink, 0xF0)); }
+  void LoseLink() {
+    Window().HandleDeviceEvent(Event(event_code::kLink, 0xF0));
+    Settle();
+  }
 };
 
 TEST_F(MainWindowDeviceEventsTest, ReportsFromTheDeviceReachTheWindowThroughTheListener) {
@@ -48,11 +52,16 @@ TEST_F(MainWindowDeviceEventsTest, ReportsFromTheDeviceReachTheWindowThroughTheL
 }
 
 TEST_F(MainWindowDeviceEventsTest, BatteryReportOnTheCableReadsChargingBelowFull) {
+  sim::MouseState mouse = model_->Mouse();
+  mouse.battery = 100;
+  model_->SetMouse(mouse);
   Connect(Connection::Wired);
+  ASSERT_EQ(Text(kBatteryLabel), "100%");
 
   model_->SendEvent(Unit::WiredMouse, event_code::kBattery, 80);
   EXPECT_TRUE(WaitUntil([this] { return Text(kBatteryLabel) == "Charging"; }));
   Window().HandleDeviceEvent(Event(event_code::kBattery, 100));
+  Settle();
   EXPECT_EQ(Text(kBatteryLabel), "100%");
 }
 
@@ -75,6 +84,7 @@ TEST_P(PollingRateReportTest, SelectsTheEntryAndStoresTheCodeInBothRecords) {
   const SettingsRecord before = g_settings;
 
   Window().HandleDeviceEvent(Event(event_code::kPollingRate, GetParam().argument));
+  Settle();
 
   if (GetParam().listIndex < 0) {
     EXPECT_EQ(PollingList()->currentIndex(), 0);
@@ -89,14 +99,48 @@ TEST_P(PollingRateReportTest, SelectsTheEntryAndStoresTheCodeInBothRecords) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Reports, PollingRateReportTest,
-                         testing::Values(PollingCase{"Wired8", Connection::Wired, 8, 0, 8},
+                         // On the cable the list shows its fixed rate, and the records keep
+                         // the stored wireless rate whatever the mouse reports.
+                         testing::Values(PollingCase{"Wired8", Connection::Wired, 8, -1, 0},
                                          PollingCase{"Wired4", Connection::Wired, 4, -1, 0},
                                          PollingCase{"Wired2", Connection::Wired, 2, -1, 0},
-                                         PollingCase{"Wired5", Connection::Wired, 5, 2, 2},
+                                         PollingCase{"Wired5", Connection::Wired, 5, -1, 0},
                                          PollingCase{"Wireless4", Connection::Wireless, 4, 1, 4},
                                          PollingCase{"Wireless2", Connection::Wireless, 2, 2, 2},
                                          PollingCase{"Wireless5", Connection::Wireless, 5, 2, 2}),
                          [](const auto& p) { return std::string(p.param.name); });
+
+// The cable's list shows its fixed rate, so an unapplied edit of the wireless rate could be
+// neither seen nor undone there: plugging the cable takes the stored rate. Whatever the mouse
+// reports on the cable, an Apply of the Advanced page writes the stored rate back unchanged.
+TEST_F(MainWindowDeviceEventsTest, OnTheCableTheStoredWirelessRateStays) {
+  sim::MouseState mouse = model_->Mouse();
+  SettingsRecord held;
+  ParseBlock(mouse.block, held);
+  held.pollingRate =
+      static_cast<uint8_t>((held.pollingRate & ~kPollingRateMask) | kPollingRate2000);
+  WriteRecordToBlock(held, mouse.block);
+  model_->SetMouse(mouse);
+  Connect(Connection::Wireless);
+  Tabs()->setCurrentIndex(kAdvancedTab);
+  test::Pick(*PollingList(), 2);  // 4000Hz
+  ASSERT_TRUE(Enabled(kApplyButton));
+
+  Plug(sim::Unit::WiredMouse);
+  EXPECT_EQ(PollingList()->currentText(), "1000Hz");
+  EXPECT_EQ(g_settings.pollingRate, held.pollingRate);
+  Window().HandleDeviceEvent(Event(event_code::kPollingRate, kPollingRate1000));
+  Settle();
+  EXPECT_EQ(g_settings.pollingRate, held.pollingRate);
+  EXPECT_EQ(g_appliedSettings.pollingRate, held.pollingRate);
+  test::Retype(*Window().AdvancedPage().Edit(1070), "12");  // the middle button's filter
+  Window().OnApply();
+  Settle();
+
+  SettingsRecord after;
+  ParseBlock(model_->Mouse().block, after);
+  EXPECT_EQ(after.pollingRate, held.pollingRate);
+}
 
 TEST_F(MainWindowDeviceEventsTest, PollingRateAndBatteryReportsWaitForOurMouse) {
   model_->SetBehind(sim::Behind::ForeignMouse);
@@ -107,7 +151,9 @@ TEST_F(MainWindowDeviceEventsTest, PollingRateAndBatteryReportsWaitForOurMouse) 
   ClearRecords();
 
   Window().HandleDeviceEvent(Event(event_code::kPollingRate, 8));
+  Settle();
   Window().HandleDeviceEvent(Event(event_code::kBattery, 50));
+  Settle();
 
   EXPECT_EQ(g_settings, before);
   EXPECT_EQ(Text(kBatteryLabel), "");
@@ -131,14 +177,17 @@ TEST_F(MainWindowDeviceEventsTest, LostLinkDropsTheWirelessConnectionButKeepsThe
 TEST_F(MainWindowDeviceEventsTest, LinkReportsOnTheCableOrWithOtherStatesAreIgnored) {
   Connect(Connection::Wired);
   Window().HandleDeviceEvent(Event(event_code::kLink, 0xF0));
+  Settle();
   EXPECT_EQ(ConnectionState, Connection::Wired);
   EXPECT_EQ(Text(kConnectionLabel), "Wired");
 
   Window().HandleDeviceEvent(Event(event_code::kLink, 0x01));
+  Settle();
   Unplug(Unit::WiredMouse);
   Plug(Unit::Receiver);
   ASSERT_EQ(ConnectionState, Connection::Wireless);
   Window().HandleDeviceEvent(Event(event_code::kLink, 0x01));
+  Settle();
   EXPECT_EQ(ConnectionState, Connection::Wireless);
   EXPECT_TRUE(Enabled(kFactoryResetButton));
 }
@@ -164,9 +213,11 @@ TEST_F(MainWindowDeviceEventsTest, IdentityOfAnotherMouseDisablesTheControlsOnly
   Connect(Connection::Wireless);
 
   Window().HandleDeviceEvent(Event(event_code::kIdentity, 0, kWiredProductId));
+  Settle();
   EXPECT_TRUE(Enabled(kFactoryResetButton));
 
   Window().HandleDeviceEvent(Event(event_code::kIdentity, 0, sim::kForeignProductId));
+  Settle();
   EXPECT_FALSE(Enabled(kFactoryResetButton));
   EXPECT_EQ(ConnectionState, Connection::Wireless);
   EXPECT_EQ(Window().MouseLink(), kMouseLinkOurs);
@@ -207,14 +258,19 @@ TEST_F(MainWindowDeviceEventsTest, WithoutADeviceNoListenerIsStarted) {
   EXPECT_EQ(ListenerThreadCount(), 0);
 }
 
-// The hand-over alone: every event the listener reads reaches the user-interface thread once,
-// in the order it was read.
+// The hand-over alone: every event the listener reads is handled once on the device thread, in
+// the order it was read, and what it shows reaches the user-interface thread in that order.
 TEST_F(MainWindowDeviceEventsTest, ABurstOfReportsArrivesCompleteAndInOrder) {
   PlugWired();
   DeviceSequences sequences;
   std::vector<uint16_t> handled;
-  DeviceEventPump pump(sequences,
-                       [&handled](const DeviceEvent& event) { handled.push_back(event.Value()); });
+  DeviceEventPump pump([&sequences, &handled](const DeviceEvent& event) {
+    sequences.Start(
+        [&sequences, &handled, value = event.Value()] {
+          sequences.OnUi([&handled, value] { handled.push_back(value); });
+        },
+        nullptr);
+  });
   ConnectionState = Connection::Wired;
   ASSERT_EQ(StartListener(), kListenerStarted);
 

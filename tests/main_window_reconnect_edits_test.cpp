@@ -49,6 +49,7 @@ class ReconnectEditsTest : public test::MainWindowFixture {
  public:
   void LoseAndFindLink() {
     Window().HandleDeviceEvent(Event(event_code::kLink, 0xF0));
+    Settle();
     ASSERT_EQ(ConnectionState, Connection::NoDevice);
     Window().HandleDeviceEvent(Event(event_code::kBattery, 50));
     Settle();
@@ -144,6 +145,30 @@ TEST_P(UnappliedEditsTest, StayOnTopOfWhatIsReadAndApplyStaysLit) {
 
 INSTANTIATE_TEST_SUITE_P(Comebacks, UnappliedEditsTest, testing::ValuesIn(kComebacks),
                          [](const auto& p) { return std::string(p.param.name); });
+
+// Where the mouse that comes back holds something else than what an edit was made against
+// (another program changed it, or it is another mouse), what it holds wins: no edit moves from
+// one mouse to another.
+TEST_P(UnappliedEditsTest, GiveWayWhereTheMouseNowHoldsSomethingElse) {
+  StartShownOn(GetParam().start);
+  CUpdaterDlg& window = Window();
+  Tabs()->setCurrentIndex(kBasicTab);
+  test::Retype(*window.BasicPage().Edit(1020), "8000");
+  ASSERT_TRUE(Enabled(kApplyButton));
+  sim::MouseState mouse = model_->Mouse();
+  SettingsRecord other;
+  ParseBlock(mouse.block, other);
+  other.cpiLevels[0] = {0, 3200, 3200};
+  WriteRecordToBlock(other, mouse.block);
+  model_->SetMouse(mouse);
+
+  (this->*GetParam().happen)();
+
+  ASSERT_EQ(ConnectionState, GetParam().end);
+  EXPECT_EQ(g_settings.cpiLevels[0].cpiX, 3200);
+  EXPECT_EQ(window.BasicPage().Edit(1020)->text(), "3200");
+  EXPECT_FALSE(Enabled(kApplyButton));
+}
 
 // Picks an item of the open action menu as the user does with the keys, a submenu first if the
 // path names one.

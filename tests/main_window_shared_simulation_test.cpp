@@ -77,6 +77,10 @@ class MainWindowSharedSimulationTest : public ::testing::Test {
     return *window_;
   }
   void Settle() { test::SettleWindow(*window_); }
+  // Changes made in the Simulated devices window are made on a thread of their own.
+  void SettleSimulation() {
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !simulation_->Window().Busy(); }, 10000));
+  }
 
   // Closes the window and ends this program's part of the simulation. Unplugging ends the
   // threads that read the devices; the next start plugs them in again as its mode asks.
@@ -86,6 +90,7 @@ class MainWindowSharedSimulationTest : public ::testing::Test {
     ResetDeviceGlobals();
     simulation_->Window().SetPlugged(Unit::WiredMouse, false);
     simulation_->Window().SetPlugged(Unit::Receiver, false);
+    SettleSimulation();
     simulation_.reset();
     for (int spin = 0; ListenerThreadCount() > 0 && spin < 1000000; ++spin) {
       std::this_thread::yield();
@@ -164,12 +169,34 @@ TEST_F(MainWindowSharedSimulationTest, PluggingInTheSimulatedDevicesWindowChange
 
   simulation_->Window().SetPlugged(Unit::Receiver, true);
   simulation_->Window().SetBattery(57);
+  SettleSimulation();
 
   EXPECT_TRUE(Saved().receiverPlugged);
   EXPECT_EQ(Saved().mouse.battery, 57);
   const K5wctlRun status = K5wctl("--simulate status");
   EXPECT_EQ(status.exitCode, 0) << status.out;
   EXPECT_NE(status.out.find("Dongle Firmware Version:  1.05\n"), std::string::npos) << status.out;
+}
+
+// While another program holds the shared devices, a change in the Simulated devices window waits
+// for it on a thread of its own, never on the user-interface thread, and says so when it gives
+// up.
+TEST_F(MainWindowSharedSimulationTest, AChangeWaitsForAnotherProgramOffTheUserInterfaceThread) {
+  Start(SimulatedPlugging::kWired);
+  FileLock otherProgram(sim::LockPathFor(StatePath()).string(), FileLock::Kind::kOwnFile);
+  ASSERT_TRUE(otherProgram.TryLock());
+  clock_.ClearSleeps();
+
+  simulation_->Window().SetBattery(33);
+  SettleSimulation();
+
+  EXPECT_TRUE(clock_.Sleeps().empty()) << "the user-interface thread waited";
+  EXPECT_EQ(boxes_.Texts().size(), 1);
+  EXPECT_TRUE(boxes_.Texts().value(0).endsWith("; the simulated devices were not changed."));
+  otherProgram.Unlock();
+  simulation_->Window().SetBattery(33);
+  SettleSimulation();
+  EXPECT_EQ(Saved().mouse.battery, 33);
 }
 
 }  // namespace
