@@ -1,6 +1,7 @@
 #include <QTabWidget>
 
 #include <array>
+#include <cassert>
 
 #include "applied_groups.h"
 #include "commands.h"
@@ -54,6 +55,7 @@ void ReopenWiredAfterPairing() {
 // The pages' values are stored and the tab is taken when the button is pressed; the sequence
 // writes a copy of what was shown then, and edits made meanwhile stay edits.
 void CUpdaterDlg::OnApply() {
+  assert(m_sequences.OnUiThread());
   if (m_busy) return;
   m_busy = 1;
   m_advancedPage.StoreToSettings();
@@ -65,6 +67,7 @@ void CUpdaterDlg::OnApply() {
 }
 
 void CUpdaterDlg::Apply(int tab, const SettingsRecord& edited) {
+  assert(m_sequences.OnDeviceThread());
   if (ConnectionState == Connection::NoDevice) DetectConnection();
   const HandlerPauses& pauses = PausesFor(ConnectionState);
   if (ConnectionState == Connection::Wired) ReopenWiredAfterPairing();
@@ -90,6 +93,7 @@ void CUpdaterDlg::OnFactoryReset() {
 }
 
 void CUpdaterDlg::FactoryResetNow() {
+  assert(m_sequences.OnDeviceThread());
   // The pause is chosen before a missing device is looked for, so a device found now gets the
   // short one.
   const HandlerPauses& pauses = PausesFor(ConnectionState);

@@ -1,3 +1,5 @@
+#include <cassert>
+
 #include "clock.h"
 #include "commands.h"
 #include "connection_probe.h"
@@ -32,6 +34,7 @@ void CUpdaterDlg::OnDeviceChange(DeviceChange event, const std::string& name) {
 
 // A device announces each of its interfaces; the state tests make only the first one act.
 void CUpdaterDlg::ChangeDevice(DeviceChange event, const std::string& name) {
+  assert(m_sequences.OnDeviceThread());
   if (event == DeviceChange::Removal) {
     if (IsWiredMouse(name) && ConnectionState == Connection::Wired) {
       OnWiredLeft();

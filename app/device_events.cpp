@@ -1,6 +1,7 @@
 #include <QComboBox>
 
 #include <array>
+#include <cassert>
 
 #include "device_ids.h"
 #include "info_texts.h"
@@ -55,6 +56,7 @@ void CUpdaterDlg::HandleDeviceEvent(const DeviceEvent& event) {
 // Runs on the device thread in its turn, so the connection state is as the work before it left
 // it; what the report changes on the screen and in the records goes to the user-interface thread.
 void CUpdaterDlg::DispatchDeviceEvent(const DeviceEvent& event) {
+  assert(m_sequences.OnDeviceThread());
   struct CodeHandler {
     uint8_t code;
     EventHandler handle;

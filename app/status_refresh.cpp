@@ -1,5 +1,7 @@
 #include <QPushButton>
 
+#include <cassert>
+
 #include "commands.h"
 #include "connection_probe.h"
 #include "device_claim.h"
@@ -51,6 +53,7 @@ void CUpdaterDlg::RetryAfterHeld() {
 }
 
 uint8_t CUpdaterDlg::RefreshStatus(Connection state) {
+  assert(m_sequences.OnDeviceThread());
   if (state == Connection::Wired) return RefreshWired();
   if (state == Connection::Wireless) return RefreshWireless();
   return kStatusSuccess;
@@ -170,6 +173,7 @@ void CUpdaterDlg::Reconnect() {
 }
 
 void CUpdaterDlg::ReconnectNow() {
+  assert(m_sequences.OnDeviceThread());
   if (ConnectionState != Connection::NoDevice) return;
   if (m_mouseLink == kMouseLinkUnknown) {
     // Asks whichever device is open, which after a lost link is the receiver; the link check and

@@ -5,6 +5,7 @@
 #include <QTabWidget>
 
 #include <array>
+#include <cassert>
 
 #include "connection.h"
 #include "pairing_page.h"
@@ -81,6 +82,7 @@ void CUpdaterDlg::EnableAll(bool enable) {
 
 // On the user-interface thread, from g_settings.
 void CUpdaterDlg::LoadPages() {
+  assert(m_sequences.OnUiThread());
   m_advancedPage.LoadFromSettings();
   m_basicPage.LoadFromSettings();
   m_buttonMappingPage.LoadFromSettings();

@@ -81,7 +81,9 @@ struct SettingsRecord {
 };
 
 // The block as last read from the device, the working copy the pages edit, and the snapshot
-// of what the device holds as far as the tool knows.
+// of what the device holds as far as the tool knows. In the window the two records belong to the
+// user-interface thread, where the pages edit them; its device thread works on copies and never
+// touches them (nor g_configBlock: it reads into a block of its own).
 inline ConfigBlock g_configBlock{};
 inline SettingsRecord g_settings;
 inline SettingsRecord g_appliedSettings;

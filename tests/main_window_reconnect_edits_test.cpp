@@ -55,6 +55,16 @@ class ReconnectEditsTest : public test::MainWindowFixture {
     Settle();
   }
   void PlugCable() { Plug(Unit::WiredMouse); }
+  // Another program makes the mouse left-handed, and the link is lost and found again.
+  void SwapPrimaryButtonsAndComeBack() {
+    sim::MouseState mouse = model_->Mouse();
+    SettingsRecord held;
+    ParseBlock(mouse.block, held);
+    std::swap(held.buttons[kSlotLeft], held.buttons[kSlotRight]);
+    WriteRecordToBlock(held, mouse.block);
+    model_->SetMouse(mouse);
+    LoseAndFindLink();
+  }
   void PullCable() { Unplug(Unit::WiredMouse); }
 
  protected:
@@ -218,6 +228,36 @@ void SlideToTheEnd(CDialog& popup) {
   QTest::keyClick(&x, Qt::Key_End);
 }
 
+// Clicks a row of the Button Mapping page, picks an item of its action menu and fills in the
+// pop-up it opens; meanwhile happens while the pop-up is open, before OK. The menu and then the
+// pop-up run loops of their own; the timer acts in each in turn. False if no pop-up came.
+bool ChooseInPopUp(ReconnectEditsTest& test, QPushButton* row, const QStringList& path,
+                   void (*fill)(CDialog& popup), void (ReconnectEditsTest::*meanwhile)()) {
+  bool picked = false;
+  bool filled = false;
+  QTimer user;
+  QObject::connect(&user, &QTimer::timeout, [&] {
+    if (!picked) {
+      if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+        picked = true;
+        PickFromMenu(*menu, path);
+      }
+      return;
+    }
+    QWidget* modal = QApplication::activeModalWidget();
+    auto* popup = modal != nullptr ? modal->findChild<CDialog*>() : nullptr;
+    if (popup == nullptr || filled) return;
+    filled = true;
+    user.stop();
+    fill(*popup);
+    (test.*meanwhile)();
+    QTest::mouseClick(popup->Button(1039), Qt::LeftButton);  // OK
+  });
+  user.start(1);
+  QTest::mouseClick(row, Qt::LeftButton);
+  return filled;
+}
+
 class PopUpResultTest : public ReconnectEditsTest, public testing::WithParamInterface<PopUpCase> {};
 
 TEST_P(PopUpResultTest, GoesToTheRowItWasOpenedFromAfterTheMouseCameBack) {
@@ -227,31 +267,7 @@ TEST_P(PopUpResultTest, GoesToTheRowItWasOpenedFromAfterTheMouseCameBack) {
   CMouseSet& page = Window().ButtonMappingPage();
   const SettingsRecord before = g_settings;
 
-  // The menu and then the pop-up run loops of their own; the timer acts in each in turn.
-  bool picked = false;
-  bool filled = false;
-  QTimer user;
-  QObject::connect(&user, &QTimer::timeout, [&] {
-    if (!picked) {
-      if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
-        picked = true;
-        PickFromMenu(*menu, c.path);
-      }
-      return;
-    }
-    QWidget* modal = QApplication::activeModalWidget();
-    auto* popup = modal != nullptr ? modal->findChild<CDialog*>() : nullptr;
-    if (popup == nullptr || filled) return;
-    filled = true;
-    user.stop();
-    c.fill(*popup);
-    (this->*c.comeback.happen)();
-    QTest::mouseClick(popup->Button(1039), Qt::LeftButton);  // OK
-  });
-  user.start(1);
-  QTest::mouseClick(page.Button(c.row), Qt::LeftButton);
-
-  ASSERT_TRUE(filled);
+  ASSERT_TRUE(ChooseInPopUp(*this, page.Button(c.row), c.path, c.fill, c.comeback.happen));
   ASSERT_EQ(ConnectionState, c.comeback.end);
   SettingsRecord expected = before;
   expected.buttons[c.entry] = c.chosen;
@@ -278,6 +294,22 @@ INSTANTIATE_TEST_SUITE_P(
                               kSlotForward, QStringList{"CPI", "FIXED CPI"}, SlideToTheEnd,
                               ButtonAssignment{0x0C, 0x00, 26000, 26000, 8}, "CPI: 26000"}),
     [](const auto& p) { return std::string(p.param.name); });
+
+// A reload while the pop-up is open flips left-handed mode, so the first row now edits the slot
+// that holds the primary click: what was chosen for the old slot is dropped, and no slot takes it.
+TEST_F(ReconnectEditsTest, APopUpResultIsDroppedWhenAReloadGaveItsRowAnotherSlot) {
+  StartShownOn(Connection::Wireless);
+  Tabs()->setCurrentIndex(kButtonMappingTab);
+  CMouseSet& page = Window().ButtonMappingPage();
+  ASSERT_EQ(page.Label(1076)->text(), "Right Button");
+
+  ASSERT_TRUE(ChooseInPopUp(*this, page.Button(1039), QStringList{"KEYBOARD KEY"}, PressCtrlAltC,
+                            &ReconnectEditsTest::SwapPrimaryButtonsAndComeBack));
+
+  EXPECT_EQ(page.Label(1076)->text(), "Left Button");
+  EXPECT_EQ(g_settings, Held());
+  EXPECT_FALSE(Enabled(kApplyButton));
+}
 
 }  // namespace
 }  // namespace k5w

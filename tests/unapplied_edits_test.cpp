@@ -15,26 +15,33 @@ SettingsRecord Pattern(uint8_t offset) {
   return record;
 }
 
-TEST(UnappliedEditsTest, EditedFieldsStayAndTheOthersFollowWhatWasRead) {
+// An edit stays where the mouse still holds what it was made against; where the mouse now holds
+// something else (another program wrote it, another mouse came), what it holds wins.
+TEST(UnappliedEditsTest, EditsStayWhereTheMouseStillHoldsWhatTheyWereMadeAgainst) {
   const SettingsRecord applied = Pattern(0);
-  const SettingsRecord read = Pattern(1);
 
-  SettingsRecord everything = read;
-  KeepUnappliedEdits(Pattern(2), applied, everything);
-  EXPECT_EQ(everything, Pattern(2));
+  SettingsRecord same = applied;
+  KeepUnappliedEdits(Pattern(2), applied, same);
+  EXPECT_EQ(same, Pattern(2));
 
-  SettingsRecord nothing = read;
+  SettingsRecord another = Pattern(1);
+  KeepUnappliedEdits(Pattern(2), applied, another);
+  EXPECT_EQ(another, Pattern(1));
+
+  SettingsRecord nothing = Pattern(1);
   KeepUnappliedEdits(applied, applied, nothing);
-  EXPECT_EQ(nothing, read);
+  EXPECT_EQ(nothing, Pattern(1));
 
   SettingsRecord edited = applied;
   edited.pollingRate = 0x44;
   edited.cpiLevels[2].cpiY = 12000;
-  SettingsRecord some = read;
+  SettingsRecord some = applied;
+  some.liftOffDistance = 0x02;
+  some.cpiLevels[2].cpiY = 6400;
+  const SettingsRecord read = some;
   KeepUnappliedEdits(edited, applied, some);
   SettingsRecord expected = read;
   expected.pollingRate = 0x44;
-  expected.cpiLevels[2].cpiY = 12000;
   EXPECT_EQ(some, expected);
 }
 
@@ -42,16 +49,19 @@ TEST(UnappliedEditsTest, AButtonsActionIsKeptWholeAndItsFilterOnItsOwn) {
   SettingsRecord applied;
   SetDefaultSettings(applied);
   SettingsRecord edited = applied;
-  edited.buttons[kSlotMiddle] = {0x02, 0x00, 0x06, 0, 8};  // a key, where MIDDLE CLICK was
+  edited.buttons[kSlotMiddle] = {0x02, 0x00, 0x06, 0, applied.buttons[kSlotMiddle].clickFilter};
   edited.buttons[kSlotBack].clickFilter = 20;
+  edited.buttons[kSlotForward] = {0x02, 0x00, 0x07, 0, applied.buttons[kSlotForward].clickFilter};
   SettingsRecord read = applied;
-  read.buttons[kSlotMiddle] = {0x0C, 0x00, 800, 1600, 12};  // FIXED CPI, written meanwhile
-  read.buttons[kSlotBack] = {0xFF, 0x00, 0, 0, 3};
+  read.buttons[kSlotMiddle].clickFilter = 12;
+  read.buttons[kSlotBack] = {0xFF, 0x00, 0, 0, applied.buttons[kSlotBack].clickFilter};
+  read.buttons[kSlotForward] = {0x0C, 0x00, 800, 1600, applied.buttons[kSlotForward].clickFilter};
 
   KeepUnappliedEdits(edited, applied, read);
 
   EXPECT_EQ(read.buttons[kSlotMiddle], (ButtonAssignment{0x02, 0x00, 0x06, 0, 12}));
   EXPECT_EQ(read.buttons[kSlotBack], (ButtonAssignment{0xFF, 0x00, 0, 0, 20}));
+  EXPECT_EQ(read.buttons[kSlotForward].action, 0x0C) << "written meanwhile: the mouse's wins";
 }
 
 }  // namespace
