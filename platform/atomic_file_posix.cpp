@@ -40,6 +40,7 @@ std::string NewFilePrefix(const fs::path& target) {
   const std::string name = target.filename().string();
   size_t kept = room > kAddedLength ? std::min(name.size(), room - kAddedLength) : 0;
   while (kept > 0 && kept < name.size() && (name[kept] & 0xC0) == 0x80) --kept;
+  // Appended piece by piece: GCC 12 at -O3 takes "." + string for an overlapping copy.
   std::string prefix = ".";
   return prefix.append(name, 0, kept).append(kMark);
 }

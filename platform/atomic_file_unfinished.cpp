@@ -9,7 +9,8 @@
 namespace k5w {
 
 namespace {
-// One for each write that may be under way at once: the window writes from two threads at most.
+// More than the writes a program of ours has under way at once: k5wctl has one, the window one
+// for each thread that writes files.
 constexpr int kSlots = 4;
 
 enum class SlotState : int { kFree, kFilling, kNamed };

@@ -35,7 +35,9 @@ std::wstring NewFilePrefix(const fs::path& target) {
   const std::wstring name = target.filename().wstring();
   size_t kept = std::min(name.size(), kLongestName - kAddedLength);
   while (kept > 0 && kept < name.size() && name[kept] >= 0xDC00 && name[kept] <= 0xDFFF) --kept;
-  return L"." + name.substr(0, kept) + std::wstring(kMark);
+  // Appended piece by piece: GCC 12 at -O3 takes "." + string for an overlapping copy.
+  std::wstring prefix = L".";
+  return prefix.append(name, 0, kept).append(kMark);
 }
 
 bool IsNewFileName(std::wstring_view name, std::wstring_view prefix) {
@@ -81,7 +83,8 @@ class TemporaryFile {
     const fs::path folder = FolderOf(target);
     const std::wstring prefix = NewFilePrefix(target);
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-      const fs::path path = folder / (prefix + RandomLetters());
+      std::wstring name = prefix;
+      const fs::path path = folder / name.append(RandomLetters());
       handle_ = UniqueHandle(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                          FILE_ATTRIBUTE_NORMAL, nullptr));
       if (handle_) {
@@ -144,7 +147,8 @@ void RemoveLeftoverFiles(const fs::path& path) {
   const fs::path folder = FolderOf(path);
   const std::wstring prefix = NewFilePrefix(path);
   WIN32_FIND_DATAW found{};
-  const HANDLE search = FindFirstFileW((folder / (prefix + L"*")).c_str(), &found);
+  std::wstring pattern = prefix;
+  const HANDLE search = FindFirstFileW((folder / pattern.append(L"*")).c_str(), &found);
   if (search == INVALID_HANDLE_VALUE) return;
   constexpr DWORD kNotAFile =
       FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE;
