@@ -1,8 +1,12 @@
 #include "console_setup.h"
 
+#include "stop_signals.h"
+
 namespace k5w::cli {
 
-// Linux terminals take UTF-8 and its streams have no text mode: there is nothing to set up.
-void SetUpConsole() {}
+// Linux terminals take UTF-8 and its streams have no text mode; Ctrl+C is SIGINT there.
+void SetUpConsole() {
+  RemoveUnfinishedFilesOnStop();
+}
 
 }  // namespace k5w::cli

@@ -1,5 +1,6 @@
 #include "json_parser.h"
 
+#include <algorithm>
 #include <iterator>
 #include <set>
 #include <vector>
@@ -52,9 +53,9 @@ class Builder {
 
   bool null() { return Put(nullptr); }
   bool boolean(bool value) { return Put(value); }
-  bool number_integer(Json::number_integer_t value) { return Put(value); }
-  bool number_unsigned(Json::number_unsigned_t value) { return Put(value); }
-  bool number_float(Json::number_float_t value, const Json::string_t&) { return Put(value); }
+  bool number_integer(Json::number_integer_t value) { return PutNumber(value); }
+  bool number_unsigned(Json::number_unsigned_t value) { return PutNumber(value); }
+  bool number_float(Json::number_float_t value, const Json::string_t&) { return PutNumber(value); }
   bool string(Json::string_t& value) { return Put(std::move(value)); }
   bool binary(Json::binary_t&) { return Fail("binary data", Reached()); }
 
@@ -62,11 +63,11 @@ class Builder {
   bool start_array(size_t) { return Open(Json::array(), false); }
   bool end_object() {
     names_.pop_back();
-    open_.pop_back();
-    return true;
+    return end_array();
   }
   bool end_array() {
     open_.pop_back();
+    if (open_.empty()) valueEnd_ = Reached();
     return true;
   }
 
@@ -79,10 +80,19 @@ class Builder {
   }
 
   bool parse_error(size_t position, const std::string& lastRead, const Json::exception& error) {
+    if (valueEnd_) return Fail("unexpected text after the value", AfterSpace(*valueEnd_));
     return Fail(LibraryWords(error.what(), lastRead), position > 0 ? position - 1 : 0);
   }
 
+  // The library takes a NUL byte for the end of the text: where it stopped at one, or read the
+  // value whole before one, the NUL is what is wrong.
   JsonParseResult Result() {
+    if (const size_t nul = text_.find('\0'); nul != std::string_view::npos) {
+      if (error_.empty() || errorAt_ >= nul) {
+        error_.clear();
+        Fail("unexpected NUL byte", nul);
+      }
+    }
     if (!error_.empty()) return {std::nullopt, error_};
     return {std::move(root_), {}};
   }
@@ -118,6 +128,10 @@ class Builder {
 
   size_t Reached() const { return static_cast<size_t>(*reached_ - text_.data()); }
 
+  size_t AfterSpace(size_t at) const {
+    return std::min(text_.find_first_not_of(" \t\r\n", at), text_.size());
+  }
+
   bool Open(Json container, bool object) {
     if (open_.size() == kMaxDepth) return Fail("nesting deeper than 64 levels", Reached() - 1);
     Json* placed = Place(std::move(container));
@@ -128,7 +142,19 @@ class Builder {
 
   bool Put(Json value) {
     Place(std::move(value));
+    if (open_.empty()) valueEnd_ = Reached();
     return true;
+  }
+
+  // The parser knows a number has ended only when it has read the byte after it.
+  bool PutNumber(Json value) {
+    Put(std::move(value));
+    if (open_.empty() && *valueEnd_ > 0 && !IsNumberByte(text_[*valueEnd_ - 1])) --*valueEnd_;
+    return true;
+  }
+
+  static bool IsNumberByte(char c) {
+    return (c >= '0' && c <= '9') || c == '.' || c == 'e' || c == 'E' || c == '+' || c == '-';
   }
 
   Json* Place(Json value) {
@@ -147,7 +173,9 @@ class Builder {
   }
 
   bool Fail(std::string what, size_t at) {
-    if (error_.empty()) error_ = what + " at byte " + std::to_string(at);
+    if (!error_.empty()) return false;
+    error_ = what + " at byte " + std::to_string(at);
+    errorAt_ = at;
     return false;
   }
 
@@ -157,7 +185,9 @@ class Builder {
   std::vector<Json*> open_;  // the arrays and objects not yet closed, innermost last
   std::vector<std::set<std::string>> names_;  // member names of each open object
   std::string name_;                          // of the member whose value comes next
+  std::optional<size_t> valueEnd_;            // the byte after the whole value, once read
   std::string error_;
+  size_t errorAt_ = 0;
 };
 }  // namespace
 

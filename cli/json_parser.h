@@ -15,8 +15,9 @@ struct JsonParseResult {
 };
 
 // A strict reader of JSON text (RFC 8259): UTF-8 only, no comments, no trailing commas, no
-// repeated member names, nothing after the value but white space, nesting at most 64 deep. Memory
-// grows in step with the text, time with the text times the logarithm of an object's size.
+// repeated member names, nothing after the value but white space (a NUL byte is refused too),
+// nesting at most 64 deep. Memory grows in step with the text, time with the text times the
+// logarithm of an object's size.
 JsonParseResult ParseJson(std::string_view text);
 
 }  // namespace k5w::cli

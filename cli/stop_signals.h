@@ -9,4 +9,9 @@ namespace k5w::cli {
 // interrupted can end in order.
 const std::atomic<bool>& CatchStopSignals();
 
+// Linux: makes SIGINT and SIGTERM remove the new file of a write under way (a backup, the
+// simulated devices' state) and then end the process as they would have. CatchStopSignals
+// takes their place for a command that ends in order.
+void RemoveUnfinishedFilesOnStop();
+
 }  // namespace k5w::cli

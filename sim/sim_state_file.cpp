@@ -119,6 +119,7 @@ SimState LoadSimState(const std::filesystem::path& path) {
 }
 
 FileError SaveSimState(const std::filesystem::path& path, const SimState& state) {
+  RemoveLeftoverFiles(path);
   return WriteFileAtomically(path, FormatSimState(state));
 }
 

@@ -35,7 +35,8 @@ std::optional<SimState> ParseSimState(std::string_view text);
 // A missing, damaged or oversized file, or a symbolic link, gives the factory-fresh state.
 SimState LoadSimState(const std::filesystem::path& path);
 // Replaces the file whole or not at all; a symbolic link or anything but a regular file at path
-// is refused.
+// is refused. Its writers hold the state's lock, so the new files of writes of it found beside
+// it were left by killed ones: they are removed first.
 FileError SaveSimState(const std::filesystem::path& path, const SimState& state);
 
 SimState CaptureSimState(const SimModel& model);

@@ -1,14 +1,20 @@
 #include "atomic_file.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <set>
 #include <sstream>
+#include <string>
+#include <vector>
 
+#include "held_opens.h"
 #include "scratch_mounts.h"
 
 namespace k5w {
@@ -21,6 +27,26 @@ std::string ReadText(const fs::path& path) {
   std::ostringstream text;
   text << file.rdbuf();
   return text.str();
+}
+
+// The user and group "nobody": someone else than the user running the tests as root.
+constexpr uid_t kSomeoneElse = 65534;
+
+// The mode of a file the user makes, as the umask leaves it.
+mode_t NewFileMode() {
+  const mode_t mask = umask(0);
+  umask(mask);
+  return 0666 & ~mask;
+}
+
+// Names of a file system's longest length and of lengths just over what a new file's name adds
+// to them, one in two-byte characters.
+std::vector<std::string> LongNames(const fs::path& folder) {
+  const size_t longest = static_cast<size_t>(pathconf(folder.c_str(), _PC_NAME_MAX));
+  std::string accented;
+  while (accented.size() + 2 <= longest) accented += "\u00e9";
+  accented.resize(longest, 'x');
+  return {std::string(longest, 'n'), std::string(longest - 13, 'n'), accented};
 }
 
 class AtomicFileTest : public ::testing::Test {
@@ -110,6 +136,101 @@ TEST_F(AtomicFileTest, AReadOnlyFolderIsFoundByTheCheck) {
   EXPECT_EQ(CheckWritable(folder / "x.json").cause, "Read-only file system");
   EXPECT_EQ(WriteFileAtomically(folder / "x.json", "new").cause, "Read-only file system");
   EXPECT_TRUE(fs::is_empty(folder));
+}
+
+TEST_F(AtomicFileTest, TheUsersOwnFileKeepsItsPermissionBitsButNoSetIdOrStickyBit) {
+  const fs::path target = dir_ / "x.json";
+  const std::pair<mode_t, mode_t> cases[] = {{06755, 0755}, {02640, 0640}, {01604, 0604}};
+  for (const auto& [before, after] : cases) {
+    std::ofstream(target) << "old";
+    ASSERT_EQ(chmod(target.c_str(), before), 0);
+    ASSERT_FALSE(WriteFileAtomically(target, "new").failed());
+    struct stat info {};
+    ASSERT_EQ(lstat(target.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, after) << std::oct << before;
+  }
+}
+
+// Root replacing the file of another user, set-ID bits and all, in a folder open to all as /tmp.
+TEST_F(AtomicFileTest, AFileOfSomeoneElseIsReplacedByOneAsTheUserMakesIt) {
+  if (geteuid() != 0) GTEST_SKIP() << "only root can give a file to someone else";
+  const fs::path shared = dir_ / "shared";
+  fs::create_directory(shared);
+  ASSERT_EQ(chmod(shared.c_str(), 01777), 0);
+  const fs::path target = shared / "x.json";
+  for (const mode_t before : {06777, 0600}) {
+    std::ofstream(target) << "theirs";
+    ASSERT_EQ(chown(target.c_str(), kSomeoneElse, kSomeoneElse), 0);
+    ASSERT_EQ(chmod(target.c_str(), before), 0);
+    ASSERT_FALSE(WriteFileAtomically(target, "new").failed());
+    struct stat info {};
+    ASSERT_EQ(lstat(target.c_str(), &info), 0);
+    EXPECT_EQ(info.st_uid, geteuid());
+    EXPECT_EQ(info.st_mode & 07777, NewFileMode()) << std::oct << before;
+    EXPECT_EQ(ReadText(target), "new");
+  }
+}
+
+TEST_F(AtomicFileTest, ANameOfAnyLengthTheFileSystemTakesIsWrittenAndReplaced) {
+  for (const std::string& name : LongNames(dir_)) {
+    const fs::path target = dir_ / name;
+    EXPECT_FALSE(CheckWritable(target).failed()) << name.size();
+    ASSERT_FALSE(WriteFileAtomically(target, "first").failed()) << name.size();
+    ASSERT_FALSE(WriteFileAtomically(target, "second").failed()) << name.size();
+    EXPECT_EQ(ReadText(target), "second");
+    EXPECT_EQ(Names(dir_), (std::set<std::string>{name}));
+    fs::remove(target);
+  }
+}
+
+TEST_F(AtomicFileTest, LeftoverFilesOfTheTargetAreRemovedAndNothingElse) {
+  const fs::path target = dir_ / "x.json";
+  std::ofstream(target) << "kept";
+  std::ofstream(dir_ / ".x.json.k5w-aB3dEf9h") << "left by a killed write";
+  std::set<std::string> kept = {"x.json", ".x.json.k5w-folder12", ".x.json.k5w-linkLINK"};
+  for (const char* name : {".x.json.k5w-abcdefg", ".x.json.k5w-abcdefghi", ".x.json.k5w-abc-efgh",
+                           ".y.json.k5w-abcdefgh", "x.json.k5w-abcdefgh", ".x.json.tmp"}) {
+    std::ofstream(dir_ / name) << "the user's own";
+    kept.insert(name);
+  }
+  fs::create_directory(dir_ / ".x.json.k5w-folder12");
+  fs::create_symlink(target, dir_ / ".x.json.k5w-linkLINK");
+  if (geteuid() == 0) {
+    std::ofstream(dir_ / ".x.json.k5w-theirs12") << "someone else's";
+    ASSERT_EQ(chown((dir_ / ".x.json.k5w-theirs12").c_str(), kSomeoneElse, kSomeoneElse), 0);
+    kept.insert(".x.json.k5w-theirs12");
+  }
+  RemoveLeftoverFiles(target);
+  EXPECT_EQ(Names(dir_), kept);
+  EXPECT_EQ(ReadText(target), "kept");
+}
+
+// A write killed after making its new file leaves it; the removal finds it for a name of any
+// length, where the new file's name holds only the start of the target's.
+TEST_F(AtomicFileTest, TheNewFileOfAKilledWriteIsFoundAsALeftover) {
+  const fs::path folder = dir_ / "held";
+  fs::create_directory(folder);
+  const size_t longest = static_cast<size_t>(pathconf(folder.c_str(), _PC_NAME_MAX));
+  std::vector<std::string> names = LongNames(folder);
+  names.push_back("x.json");
+  for (const std::string& name : names) {
+    std::optional<test::HeldOpen> held;
+    {
+      test::HeldOpens opens(folder);
+      if (!opens.Available()) GTEST_SKIP() << "holding opens needs root";
+      const pid_t child = fork();
+      if (child == 0) _exit(WriteFileAtomically(folder / name, "new").failed() ? 1 : 0);
+      held = opens.WaitFor(".");
+      ASSERT_TRUE(held.has_value()) << name.size();
+      kill(child, SIGKILL);
+      waitpid(child, nullptr, 0);
+      test::HeldOpens::Forget(*held);
+    }
+    EXPECT_TRUE(fs::exists(held->path));
+    EXPECT_LE(held->path.filename().string().size(), longest);
+    RemoveLeftoverFiles(folder / name);
+    EXPECT_TRUE(fs::is_empty(folder)) << name.size();
+  }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -169,6 +170,64 @@ TEST_F(CliFilesTest, RestoreReadsOnlyASmallRegularFileOrStandardInput) {
   Ok({"--simulate", "set", "lod=2mm"});
   Ok({"--simulate", "restore", (dir_ / "link.json").string()});
   EXPECT_EQ(Ok({"--simulate", "dump"}), before);
+}
+
+// The mouse is changed after the backup was taken: a backup accepted would change it back.
+TEST_F(CliFilesTest, ABackupWithANulByteOrTextAfterItIsRefusedAndTheMouseLeftAlone) {
+  const std::string backup = ReadText(Backup("--simulate=wired", "good.json"));
+  Ok({"--simulate", "set", "lod=2mm"});
+  const std::string changed = Ok({"--simulate", "dump"});
+  const std::string at = dir_.string() + "/";
+  const std::pair<std::string, std::string> tails[] = {
+      {std::string("\0", 1) + "garbage",
+       "unexpected NUL byte at byte " + std::to_string(backup.size())},
+      {"\n}garbage",
+       "unexpected text after the value at byte " + std::to_string(backup.size() + 1)},
+  };
+  for (const auto& [tail, message] : tails) {
+    std::ofstream(dir_ / "tailed.json", std::ios::binary) << backup << tail;
+    for (const std::string& file : {at + "tailed.json", std::string("-")}) {
+      const ProcessResult run = K5wctl({"--simulate", "restore", file}, dir_ / "tailed.json");
+      EXPECT_EQ(run.exitCode, 2) << file;
+      const std::string source = file == "-" ? "standard input" : file;
+      EXPECT_EQ(run.err, "k5wctl: " + source + ": not JSON: " + message + "\n");
+    }
+  }
+  EXPECT_EQ(Ok({"--simulate", "dump"}), changed);
+}
+
+// The new file's name adds 14 bytes to the backup's: a name near the longest still fits.
+TEST_F(CliFilesTest, BackupWritesNamesOfAnyLengthTheFileSystemTakes) {
+  const fs::path folder = dir_ / "backups";
+  fs::create_directory(folder);
+  for (const size_t length : {250, 255}) {
+    const std::string name = std::string(length - 5, 'n') + ".json";
+    const ProcessResult run = K5wctl({"--simulate=wired", "backup", (folder / name).string()});
+    EXPECT_EQ(run.exitCode, 0) << length << ": " << run.err;
+    EXPECT_EQ(Json(ReadText(folder / name)).at("format"), "k5wctl-backup");
+    EXPECT_EQ(Names(folder), (std::set<std::string>{name}));
+    fs::remove(folder / name);
+  }
+}
+
+// Root writing a backup over the set-ID file of another user in a folder open to all, as /tmp.
+TEST_F(CliFilesTest, BackupOverAFileOfSomeoneElseIsTheUsersWithTheModeOfANewFile) {
+  if (geteuid() != 0) GTEST_SKIP() << "only root can give a file to someone else";
+  const fs::path shared = dir_ / "shared";
+  fs::create_directory(shared);
+  ASSERT_EQ(chmod(shared.c_str(), 01777), 0);
+  const fs::path path = shared / "x.json";
+  std::ofstream(path) << "theirs";
+  constexpr uid_t kNobody = 65534;
+  ASSERT_EQ(chown(path.c_str(), kNobody, kNobody), 0);
+  ASSERT_EQ(chmod(path.c_str(), 06777), 0);
+  Ok({"--simulate=wired", "backup", path.string()});
+  struct stat info {};
+  ASSERT_EQ(lstat(path.c_str(), &info), 0);
+  EXPECT_EQ(info.st_uid, geteuid());
+  const mode_t mask = umask(0);
+  umask(mask);
+  EXPECT_EQ(info.st_mode & 07777, 0666 & ~mask);
 }
 
 // A backup taken through the receiver holds 4000 Hz; on the cable it may not replace the 1000 Hz

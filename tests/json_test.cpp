@@ -119,8 +119,7 @@ TEST(JsonTest, ParserErrorNamesWhatAndTheByteWhereTheTextGoesWrong) {
       {"{\"a\":1,}",
        "syntax error while parsing object key - unexpected '}'; expected string literal at byte "
        "7"},
-      {"[1] x",
-       "syntax error while parsing value - invalid literal; expected end of input at byte 4"},
+      {"[1] x", "unexpected text after the value at byte 4"},
       {"[1, \"\x1b[2J",
        "syntax error while parsing value - invalid string: control character "
        "U+001B (ESC) must be escaped to \\u001B at byte 5"},
@@ -131,6 +130,37 @@ TEST(JsonTest, ParserErrorNamesWhatAndTheByteWhereTheTextGoesWrong) {
   for (const auto& [text, error] : cases) {
     EXPECT_EQ(ParseJson(text).error, error) << text;
   }
+}
+
+// The library underneath ends its input at a NUL byte, as in a C string.
+TEST(JsonTest, ANulByteOrTextAfterTheValueIsRefusedWhereItIs) {
+  using namespace std::string_literals;
+  const std::pair<std::string, std::string> cases[] = {
+      {"[1]\0"s, "unexpected NUL byte at byte 3"},
+      {"{\"a\":1} \n\0{garbage"s, "unexpected NUL byte at byte 9"},
+      {"\0"s, "unexpected NUL byte at byte 0"},
+      {"{\"a\":\0}"s, "unexpected NUL byte at byte 5"},
+      {"[1,\0 2]"s, "unexpected NUL byte at byte 3"},
+      {"\"a\0b\""s, "unexpected NUL byte at byte 2"},
+      {"12\0"s, "unexpected NUL byte at byte 2"},
+      {"tru\0e"s, "unexpected NUL byte at byte 3"},
+      {"[1, x]\0"s, "syntax error while parsing value - invalid literal at byte 4"},
+      {"[1] x\0"s, "unexpected text after the value at byte 4"},
+      {"[1] [2]", "unexpected text after the value at byte 4"},
+      {"{} {}", "unexpected text after the value at byte 3"},
+      {"\"s\"\t,", "unexpected text after the value at byte 4"},
+      {"true}", "unexpected text after the value at byte 4"},
+      {"12 x", "unexpected text after the value at byte 3"},
+      {"12x", "unexpected text after the value at byte 2"},
+      {"-1.5e3 ]", "unexpected text after the value at byte 7"},
+  };
+  for (const auto& [text, error] : cases) {
+    const JsonParseResult result = ParseJson(text);
+    EXPECT_FALSE(result.value.has_value()) << text;
+    EXPECT_EQ(result.error, error) << text;
+  }
+  EXPECT_EQ(Parse("[1] \t\r\n"), JsonValue::array({1}));
+  EXPECT_EQ(Parse("12"), 12);
 }
 
 TEST(JsonTest, NestingIsBoundedTo64Levels) {

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 
 #include "atomic_file.h"
@@ -15,6 +16,14 @@ namespace fs = std::filesystem;
 
 class WinFilesTest : public ::testing::Test {
  protected:
+  std::set<std::string> Names() const {
+    std::set<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(dir_.path())) {
+      names.insert(entry.path().filename().string());
+    }
+    return names;
+  }
+
   size_t FilesInFolder() const {
     return static_cast<size_t>(
         std::distance(fs::directory_iterator(dir_.path()), fs::directory_iterator()));
@@ -50,6 +59,36 @@ TEST_F(WinFilesTest, AFolderAMissingFolderAndALargeFileAreRefusedInWords) {
   EXPECT_EQ(ReadRegularFile(large, 1, SymbolicLinks::kFollow).error.cause, "Larger than 1 KiB");
   EXPECT_EQ(ReadRegularFile("NUL", 1, SymbolicLinks::kFollow).error.cause, "Not a regular file");
   EXPECT_EQ(FilesInFolder(), 2u);
+}
+
+// The new file's name adds 14 units to the target's, where Windows takes 255 in all. (Under
+// Wine the names are Linux names in UTF-8, of 255 bytes at most: ASCII alone fits both.)
+TEST_F(WinFilesTest, ANameOfTheLongestLengthIsWrittenAndReplaced) {
+  for (const size_t length : {242, 255}) {
+    const std::string name(length, 'n');
+    const fs::path path = dir_.path() / name;
+    ASSERT_FALSE(CheckWritable(path).failed()) << length;
+    ASSERT_FALSE(WriteFileAtomically(path, "old").failed()) << length;
+    ASSERT_FALSE(WriteFileAtomically(path, "new").failed()) << length;
+    EXPECT_EQ(ReadRegularFile(path, 1, SymbolicLinks::kRefuse).text, "new");
+    EXPECT_EQ(Names(), (std::set<std::string>{name}));
+    fs::remove(path);
+  }
+}
+
+TEST_F(WinFilesTest, LeftoverFilesOfTheTargetAreRemovedAndNothingElse) {
+  const fs::path target = dir_.path() / "x.json";
+  std::ofstream(target) << "kept";
+  std::ofstream(dir_.path() / ".x.json.k5w-aB3dEf9h") << "left by a killed write";
+  std::set<std::string> kept = {"x.json", ".x.json.k5w-folder12"};
+  for (const char* name : {".x.json.k5w-abcdefg", ".x.json.k5w-abcdefghi", ".x.json.k5w-abc-efgh",
+                           ".y.json.k5w-abcdefgh", "x.json.k5w-abcdefgh"}) {
+    std::ofstream(dir_.path() / name) << "the user's own";
+    kept.insert(name);
+  }
+  fs::create_directory(dir_.path() / ".x.json.k5w-folder12");
+  RemoveLeftoverFiles(target);
+  EXPECT_EQ(Names(), kept);
 }
 
 }  // namespace
