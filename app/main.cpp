@@ -7,9 +7,14 @@
 #include <vector>
 
 #include "command_line.h"
+#include "standard_streams.h"
 #include "updater_app.h"
 
 int main(int argc, char** argv) {
+  if (const k5w::FileError error = k5w::GuardStandardStreams(); error.failed()) {
+    std::cerr << "k5w-config: " << k5w::kCannotGuardStandardStreams << error.cause << '\n';
+    return 2;
+  }
   const std::vector<std::string> arguments(argv + 1, argv + argc);
   const std::variant<k5w::AppOptions, std::string> parsed = k5w::ParseAppOptions(arguments);
   if (const auto* error = std::get_if<std::string>(&parsed)) {

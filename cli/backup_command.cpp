@@ -34,9 +34,9 @@ int BackupCommand::Execute(CommandContext& context, std::span<const std::string>
     return Fail(context, error.message, kExitDeviceFailure);
   }
   const std::string backup = FormatBackup(status);
+  // Whether standard output took it, k5wctl's runner finds.
   if (toOutput) {
-    context.out << backup << std::flush;
-    if (!context.out) return Fail(context, "cannot write to standard output", kExitBadInput);
+    context.out << backup;
     return kExitOk;
   }
   if (FileError error = WriteFileAtomically(Utf8Path(path), backup); error.failed()) {

@@ -4,6 +4,7 @@
 #include "device_session.h"
 #include "global_options.h"
 #include "help_text.h"
+#include "output_check.h"
 #include "quoted_text.h"
 #include "sim_state_file.h"
 #include "simulated_devices.h"
@@ -52,10 +53,9 @@ int RunCommand(Command& command, const GlobalOptions& options, std::istream& in,
   const std::unique_ptr<HidBackend> backend = MakeSystemHidBackend();
   return RunOn(*backend, command, options, context);
 }
-}  // namespace
 
-int RunK5wctl(std::span<const std::string> arguments, std::istream& in, std::ostream& out,
-              std::ostream& err) {
+int RunArguments(std::span<const std::string> arguments, std::istream& in, std::ostream& out,
+                 std::ostream& err) {
   const Parsed<GlobalOptions> parsed = ParseGlobalOptions(arguments);
   if (const InputError* error = ErrorOf(parsed)) {
     err << "k5wctl: " << error->text << '\n';
@@ -80,6 +80,19 @@ int RunK5wctl(std::span<const std::string> arguments, std::istream& in, std::ost
     return kExitBadInput;
   }
   return RunCommand(*command, options, in, out, err);
+}
+}  // namespace
+
+int RunK5wctl(std::span<const std::string> arguments, std::istream& in, std::ostream& out,
+              std::ostream& err) {
+  OutputCheck check(out);
+  const int code = RunArguments(arguments, in, out, err);
+  // Output that never arrived, a backup above all, must not pass for done.
+  if (const FileError error = check.Finish(); error.failed()) {
+    err << "k5wctl: cannot write to standard output: " << error.cause << '\n';
+    return code == kExitOk ? kExitBadInput : code;
+  }
+  return code;
 }
 
 }  // namespace k5w::cli

@@ -60,7 +60,7 @@ inline constexpr char kNoMouseFound[] =
 // Why nothing can be sent when another program held the device for the whole wait of a claim;
 // empty when the claim holds it.
 DeviceError HeldError(const DeviceClaim& claim);
-// "Another program is using the mouse (k5wctl, process ID 1234); ..."
+// "Another program is using the mouse (process 1234, which calls itself \"k5wctl\"); ..."
 std::string DeviceHeldMessage(const DeviceHolder& holder);
 
 // Opens the receiver alone, whatever else is plugged in: pairing talks to it.

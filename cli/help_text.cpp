@@ -114,7 +114,7 @@ std::string HelpText() {
                  kHelpWidth, "  ") +
          "\nFILE \"-\" is standard output for backup and standard input for restore.\n\n"
          "Exit codes: 0 done; 1 no device, a device command failed or the simulated state not\n"
-         "kept; 2 bad input (nothing written).\n";
+         "kept; 2 bad input (nothing written) or standard output not writable.\n";
 }
 
 std::string VersionLine() {

@@ -1,5 +1,6 @@
 #include "cross_process_lock.h"
 
+#include "quoted_text.h"
 #include "stop_request.h"
 
 namespace k5w {
@@ -10,10 +11,14 @@ namespace {
 constexpr Millis kRetryPause{20};
 }  // namespace
 
+// Any process may give itself any name, ours or one with terminal escapes in it: the name is
+// shown escaped, as the process reports it, and only the process number is vouched for.
 std::string AnotherProgramText(const DeviceHolder& holder) {
-  std::string named = holder.program;
-  if (holder.pid > 0) {
-    named += (named.empty() ? "" : ", ") + std::string("process ID ") + std::to_string(holder.pid);
+  std::string named;
+  if (holder.pid > 0) named = "process " + std::to_string(holder.pid);
+  if (!holder.program.empty()) {
+    named += (named.empty() ? "a process that" : ", which") + std::string(" calls itself ") +
+             Quoted(holder.program);
   }
   std::string text = "Another program is using the mouse";
   if (!named.empty()) text += " (" + named + ")";

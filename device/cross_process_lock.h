@@ -12,8 +12,8 @@ struct DeviceHolder {
   std::string program;  // empty: not known
 };
 
-// "Another program is using the mouse (k5wctl, process ID 1234)", naming as much of the holder
-// as is known.
+// "Another program is using the mouse (process 1234, which calls itself "k5wctl")", naming as
+// much of the holder as is known.
 std::string AnotherProgramText(const DeviceHolder& holder);
 
 // A lock that every program of ours shares, whatever user runs it, so that no two of them talk

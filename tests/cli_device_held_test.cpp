@@ -2,6 +2,7 @@
 // it for the whole wait, it sends nothing, says who holds it and exits 1.
 
 #include <gtest/gtest.h>
+#include <sys/prctl.h>
 
 #include <filesystem>
 #include <fstream>
@@ -25,13 +26,27 @@ namespace {
 using sim::Unit;
 
 constexpr char kHeldByK5wctl[] =
-    "k5wctl: Another program is using the mouse (k5wctl, process ID 4321); k5wctl gave up after "
-    "waiting 20 s. Try again when it has finished.\n";
+    "k5wctl: Another program is using the mouse (process 4321, which calls itself \"k5wctl\"); "
+    "k5wctl gave up after waiting 20 s. Try again when it has finished.\n";
 
 Millis Sum(const std::vector<Millis>& pauses) {
   Millis sum{0};
   for (Millis pause : pauses) sum += pause;
   return sum;
+}
+
+TEST(AnotherProgramTextTest, NamesAsMuchOfTheHolderAsIsKnown) {
+  const std::pair<DeviceHolder, std::string> cases[] = {
+      {{1234, "k5wctl"},
+       "Another program is using the mouse (process 1234, which calls itself "
+       "\"k5wctl\")"},
+      {{1234, ""}, "Another program is using the mouse (process 1234)"},
+      {{0, "say \"hi\"\n"},
+       "Another program is using the mouse (a process that calls itself "
+       "\"say \\\"hi\\\"\\n\")"},
+      {{0, ""}, "Another program is using the mouse"},
+  };
+  for (const auto& [holder, text] : cases) EXPECT_EQ(AnotherProgramText(holder), text);
 }
 
 class CliDeviceHeldTest : public test::SimFixture {
@@ -129,9 +144,9 @@ TEST_F(SimulatedDevicesHeldTest, K5wctlWaitsNamesTheHolderAndLeavesTheDevicesAlo
   ASSERT_TRUE(otherProgram.TryLock());
 
   EXPECT_EQ(K5wctl({"--simulate=wireless", "set", "cpi1=1000"}), kExitDeviceFailure);
-  EXPECT_EQ(err_.str(), "k5wctl: Another program is using the mouse (" + Comm() + ", process ID " +
-                            std::to_string(getpid()) +
-                            "); k5wctl gave up after waiting 20 s. Try again when it has "
+  EXPECT_EQ(err_.str(), "k5wctl: Another program is using the mouse (process " +
+                            std::to_string(getpid()) + ", which calls itself \"" + Comm() +
+                            "\"); k5wctl gave up after waiting 20 s. Try again when it has "
                             "finished.\n");
   EXPECT_EQ(out_.str(), "");
   EXPECT_FALSE(std::filesystem::exists(statePath));
@@ -139,6 +154,22 @@ TEST_F(SimulatedDevicesHeldTest, K5wctlWaitsNamesTheHolderAndLeavesTheDevicesAlo
   otherProgram.Unlock();
   EXPECT_EQ(K5wctl({"--simulate=wireless", "set", "cpi1=1000"}), kExitOk) << err_.str();
   EXPECT_TRUE(sim::LoadSimState(statePath).receiverPlugged);
+}
+
+// Any process may call itself anything: the name it gives is shown escaped and as its own word.
+TEST_F(SimulatedDevicesHeldTest, TheHoldersNameIsShownEscapedAsTheProcessCallsItself) {
+  const std::string ownName = Comm();
+  ASSERT_EQ(prctl(PR_SET_NAME, "\x1b[2Jk5w-config"), 0);
+  FileLock otherProgram(sim::LockPathFor(sim::SimStatePath().value()).string(),
+                        FileLock::Kind::kOwnFile);
+  ASSERT_TRUE(otherProgram.TryLock());
+
+  EXPECT_EQ(K5wctl({"--simulate=wired", "status"}), kExitDeviceFailure);
+  prctl(PR_SET_NAME, ownName.c_str());
+  EXPECT_EQ(err_.str(), "k5wctl: Another program is using the mouse (process " +
+                            std::to_string(getpid()) +
+                            ", which calls itself \"\\x1b[2Jk5w-config\"); k5wctl gave up after "
+                            "waiting 20 s. Try again when it has finished.\n");
 }
 
 }  // namespace

@@ -37,6 +37,8 @@ inline std::string ReadText(const std::filesystem::path& path) {
 // with a fresh simulated device.
 class K5wctlFixture : public ::testing::Test {
  protected:
+  static constexpr int kClosed = -1;
+
   K5wctlFixture() {
     char pattern[] = "/tmp/k5wctl-e2e-XXXXXX";
     dir_ = mkdtemp(pattern);
@@ -44,7 +46,7 @@ class K5wctlFixture : public ::testing::Test {
   }
   ~K5wctlFixture() override { std::filesystem::remove_all(dir_); }
 
-  // Starts k5wctl with its standard streams on the descriptors given.
+  // Starts k5wctl with its standard streams on the descriptors given; kClosed leaves one closed.
   pid_t Start(std::vector<std::string> arguments, int in, int out, int err) {
     arguments.insert(arguments.begin(), K5WCTL_PATH);
     std::vector<char*> argv;
@@ -62,9 +64,14 @@ class K5wctlFixture : public ::testing::Test {
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, in, STDIN_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, out, STDOUT_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, err, STDERR_FILENO);
+    const int streams[][2] = {{in, STDIN_FILENO}, {out, STDOUT_FILENO}, {err, STDERR_FILENO}};
+    for (const auto& [fd, stream] : streams) {
+      if (fd == kClosed) {
+        posix_spawn_file_actions_addclose(&actions, stream);
+      } else {
+        posix_spawn_file_actions_adddup2(&actions, fd, stream);
+      }
+    }
     pid_t pid = 0;
     const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);

@@ -152,9 +152,10 @@ TEST_F(MainWindowSharedSimulationTest, WhileAnotherProgramHoldsTheMouseApplyFail
   Settle();
 
   ASSERT_TRUE(QTest::qWaitFor([this] { return !boxes_.Texts().isEmpty(); }));
-  EXPECT_EQ(boxes_.Texts(), QStringList{QString::fromStdString(
-                                "Another program is using the mouse (" + Comm() + ", process ID " +
-                                std::to_string(getpid()) + "). Try again when it has finished.")});
+  EXPECT_EQ(boxes_.Texts(),
+            QStringList{QString::fromStdString(
+                "Another program is using the mouse (process " + std::to_string(getpid()) +
+                ", which calls itself \"" + Comm() + "\"). Try again when it has finished.")});
   EXPECT_EQ(SavedCpi1X(), 400);
 
   otherProgram.Unlock();

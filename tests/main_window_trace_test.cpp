@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
+#include <sys/resource.h>
 
+#include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -92,6 +96,40 @@ TEST_F(MainWindowTraceTest, WirelessStartUpIsInTheFileAsTheSimulatorRecordsIt) {
                    "LinkCheck: status 0x01, done", "GetMouseInfo: status 0x01, done",
                    "LinkCheck: status 0x01, done", "GetBatteryLevel: status 0x01, done",
                    "LinkCheck: status 0x01, done", "ReadConfigBlock: status 0x01, done"}));
+}
+
+// A file that stops taking lines (here at the size limit of the process) ends the trace at the
+// first line lost, with one message in the system's words.
+TEST(TraceFileTest, ALostLineEndsTheTraceAndIsReportedOnce) {
+  std::string pattern = (fs::temp_directory_path() / "k5w-trace-XXXXXX").string();
+  const fs::path dir = mkdtemp(pattern.data());
+  const fs::path path = dir / "trace\n.log";
+  std::string error;
+  const TransferTrace::LineSink sink = OpenTraceSink(path.string(), error);
+  ASSERT_TRUE(sink) << error;
+  const std::string line(59, 'x');  // 60 bytes with its line feed
+  constexpr rlim_t kLimit = 100;
+
+  rlimit saved{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  rlimit limited = saved;
+  limited.rlim_cur = kLimit;
+  // Past the limit a write fails with EFBIG instead of the signal ending the process.
+  const sighandler_t savedHandler = signal(SIGXFSZ, SIG_IGN);
+  std::ostringstream err;
+  std::streambuf* const savedErr = std::cerr.rdbuf(err.rdbuf());
+  setrlimit(RLIMIT_FSIZE, &limited);
+  sink(line);
+  sink(line);  // written in part, then refused
+  setrlimit(RLIMIT_FSIZE, &saved);
+  sink(line);
+  std::cerr.rdbuf(savedErr);
+  signal(SIGXFSZ, savedHandler);
+
+  EXPECT_EQ(err.str(), "k5w-config: cannot write the trace to " + dir.string() +
+                           "/trace\\n.log: " + std::strerror(EFBIG) + "; tracing stops\n");
+  EXPECT_EQ(fs::file_size(path), kLimit);
+  fs::remove_all(dir);
 }
 
 }  // namespace

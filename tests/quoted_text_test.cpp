@@ -4,7 +4,7 @@
 
 #include "quoted_text.h"
 
-namespace k5w::cli {
+namespace k5w {
 namespace {
 
 TEST(QuotedTextTest, ControlCharactersAndBrokenUtf8AreEscapedPrintableTextIsKept) {
@@ -42,4 +42,4 @@ TEST(QuotedTextTest, QuotedEscapesTheQuoteItselfEscapedDoesNot) {
 }
 
 }  // namespace
-}  // namespace k5w::cli
+}  // namespace k5w

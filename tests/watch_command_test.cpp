@@ -74,6 +74,7 @@ class WatchCommandTest : public test::SimFixture {
     watch_ = std::thread([this, json] {
       CommandContext context{out_, err_, json, &stop_};
       exitCode_ = WatchCommand().Run(context, {});
+      ended_ = true;
     });
     // Reports sent before the listener has opened the event interface would find no reader.
     WaitFor([] { return ListenerThreadCount() > 0; });
@@ -101,6 +102,7 @@ class WatchCommandTest : public test::SimFixture {
   std::atomic<bool> stop_{false};
   std::thread watch_;
   int exitCode_ = -1;
+  std::atomic<bool> ended_ = false;
 };
 
 TEST_F(WatchCommandTest, PrintsEachReportUntilStoppedThenEndsWithExit0) {
@@ -138,6 +140,16 @@ TEST_F(WatchCommandTest, PrintsOneJsonObjectPerLineAndEndsWithExit1WhenTheDevice
   EXPECT_EQ(parsed.value->at("event"), "battery");
   EXPECT_EQ(parsed.value->at("argument"), 80);
   EXPECT_EQ(parsed.value->at("text"), "Charging");
+}
+
+// Nothing printed would arrive any more: the watch ends by itself, for k5wctl to say why.
+TEST_F(WatchCommandTest, EndsWithExit2WhenAReportCannotBePrinted) {
+  PlugWired();
+  StartWatch(false);
+  out_.setstate(std::ios::badbit);
+  model_->SendEvent(Unit::WiredMouse, 0xB4, 120);
+  WaitFor([this] { return ended_.load(); });
+  EXPECT_EQ(exitCode_, kExitBadInput);
 }
 
 }  // namespace

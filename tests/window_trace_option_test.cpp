@@ -1,8 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <spawn.h>
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QObject>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTest>
 #include <QTimer>
 
 #include <cerrno>
@@ -21,14 +29,29 @@
 #include "instance_lock.h"
 #include "main_window_fixture.h"
 #include "message_box.h"
+#include "scoped_variable.h"
+#include "shared_sim_state.h"
+#include "sim_state_file.h"
 #include "trace_lines.h"
 #include "updater_app.h"
+
+extern char** environ;
 
 namespace k5w {
 namespace {
 
 namespace fs = std::filesystem;
 using test::Lines;
+
+// Far longer than a start that ends before any window is shown.
+constexpr int kProgramTimeoutMs = 60000;
+
+std::string FileText(const fs::path& path) {
+  std::ifstream file(path);
+  std::ostringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
 
 AppOptions Parse(std::vector<std::string> arguments) {
   const std::variant<AppOptions, std::string> parsed = ParseAppOptions(arguments);
@@ -133,6 +156,10 @@ TEST_F(WindowTraceAppTest, TheTraceAskedForHoldsTheStartUpsTransfersAndResultsOn
     for (const std::string& line : trace) EXPECT_TRUE(std::regex_match(line, traceLine)) << line;
     EXPECT_EQ(test::ResultTexts(trace).size(), c.results);
     EXPECT_EQ(test::ResultTexts(trace).back(), "ReadConfigBlock: status 0x01, done");
+    // What the user's devices did is for the user's eyes only.
+    EXPECT_EQ(fs::status(TracePath()).permissions(),
+              fs::perms::owner_read | fs::perms::owner_write);
+    fs::remove(TracePath());
   }
 }
 
@@ -147,21 +174,112 @@ TEST_F(WindowTraceAppTest, ASecondCopyLeavesTheRunningCopysTraceAlone) {
   EXPECT_EQ(FileLines(), Lines{"the running copy's trace"});
 }
 
+// Only a regular file or a new one is written: nothing a name leads to is emptied or waited
+// for. The name is shown with its control characters escaped.
 TEST_F(WindowTraceAppTest, ATraceFileThatCannotBeWrittenEndsTheProgramWith2) {
-  AppOptions options;
-  options.simulate = SimulatedPlugging::kWired;
-  options.trace = (dir_ / "missing" / "trace.log").string();
-  std::ostringstream err;
-  std::streambuf* const saved = std::cerr.rdbuf(err.rdbuf());
-  const int code = RunProgram(options);
-  std::cerr.rdbuf(saved);
-  EXPECT_EQ(code, 2);
-  // The system's words, in the user's language.
-  EXPECT_EQ(err.str(), "k5w-config: cannot write the trace to " + *options.trace + ": " +
-                           std::strerror(ENOENT) + "\n");
-  EXPECT_FALSE(fs::exists(*options.trace));
-  // The copy ended and let go of the instance lock.
-  EXPECT_TRUE(InstanceLock().Acquire());
+  std::ofstream(dir_ / "kept.log") << "the user's own\n";
+  fs::create_symlink(dir_ / "kept.log", dir_ / "link.log");
+  fs::create_symlink(dir_ / "made.log", dir_ / "dangling.log");
+  fs::create_directory(dir_ / "folder");
+  struct Case {
+    std::string target;
+    std::string shown;
+    std::string cause;
+  };
+  const std::string missing = (dir_ / "missing" / "trace.log").string();
+  const std::string escape = (dir_ / "\x1b[2J" / "trace.log").string();
+  const Case cases[] = {
+      // The system's words, in the user's language.
+      {missing, missing, std::strerror(ENOENT)},
+      {escape, (dir_ / "\\x1b[2J" / "trace.log").string(), std::strerror(ENOENT)},
+      {(dir_ / "link.log").string(), (dir_ / "link.log").string(), "Is a symbolic link"},
+      {(dir_ / "dangling.log").string(), (dir_ / "dangling.log").string(), "Is a symbolic link"},
+      {(dir_ / "folder").string(), (dir_ / "folder").string(), std::strerror(EISDIR)},
+      {"/dev/full", "/dev/full", "Not a regular file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shown);
+    AppOptions options;
+    options.simulate = SimulatedPlugging::kWired;
+    options.trace = c.target;
+    std::ostringstream err;
+    std::streambuf* const saved = std::cerr.rdbuf(err.rdbuf());
+    const int code = RunProgram(options);
+    std::cerr.rdbuf(saved);
+    EXPECT_EQ(code, 2);
+    EXPECT_EQ(err.str(),
+              "k5w-config: cannot write the trace to " + c.shown + ": " + c.cause + "\n");
+    // The copy ended and let go of the instance lock.
+    EXPECT_TRUE(InstanceLock().Acquire());
+  }
+  EXPECT_FALSE(fs::exists(missing));
+  EXPECT_EQ(FileText(dir_ / "kept.log"), "the user's own\n");
+  EXPECT_FALSE(fs::exists(dir_ / "made.log"));
+  EXPECT_TRUE(fs::is_empty(dir_ / "folder"));
+}
+
+// Started with standard output and error closed, the window finds them taken by /dev/null before
+// it opens anything: its lock files and the simulated devices' state never get their numbers,
+// and what --trace writes goes nowhere.
+TEST_F(WindowTraceAppTest, ClosedStandardStreamsAreNeverAFileTheWindowOpens) {
+  std::vector<std::string> arguments = {K5W_CONFIG_PATH, "--simulate=wired", "--trace"};
+  std::vector<char*> argv;
+  for (std::string& argument : arguments) argv.push_back(argument.data());
+  argv.push_back(nullptr);
+  test::ScopedVariable platform("QT_QPA_PLATFORM", "offscreen");
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addclose(&actions, STDOUT_FILENO);
+  posix_spawn_file_actions_addclose(&actions, STDERR_FILENO);
+  pid_t pid = 0;
+  ASSERT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ), 0);
+  posix_spawn_file_actions_destroy(&actions);
+
+  // The simulated devices' lock is first taken for the start-up's exchanges, which are traced.
+  const fs::path lock = sim::LockPathFor(sim::SimStatePath().value());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return fs::exists(lock); }, kProgramTimeoutMs));
+  const std::string fds = "/proc/" + std::to_string(pid) + "/fd/";
+  std::error_code error;
+  EXPECT_EQ(fs::read_symlink(fds + "1", error), "/dev/null") << error.message();
+  EXPECT_EQ(fs::read_symlink(fds + "2", error), "/dev/null") << error.message();
+  kill(pid, SIGKILL);
+  waitpid(pid, nullptr, 0);
+  EXPECT_EQ(FileText(lock), "");
+}
+
+// Opening a pipe for writing would wait for a reader: the whole program, with no window shown.
+TEST_F(WindowTraceAppTest, APipeAsTraceFileIsRefusedAtOnce) {
+  const std::string fifo = (dir_ / "trace.fifo").string();
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  struct Case {
+    const char* name;
+    QStringList arguments;
+    const char* variable;
+  };
+  const Case cases[] = {
+      {"--trace=FILE", {"--simulate=wired", QString::fromStdString("--trace=" + fifo)}, nullptr},
+      {"K5W_TRACE", {"--simulate=wired"}, fifo.c_str()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    if (c.variable != nullptr) environment.insert(kTraceVariable, c.variable);
+    program.setProcessEnvironment(environment);
+    program.start(K5W_CONFIG_PATH, c.arguments);
+    ASSERT_TRUE(program.waitForStarted());
+    if (!program.waitForFinished(kProgramTimeoutMs)) {
+      program.kill();
+      program.waitForFinished();
+      ADD_FAILURE() << "k5w-config still runs";
+      continue;
+    }
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 2);
+    EXPECT_EQ(program.readAllStandardError().toStdString(),
+              "k5w-config: cannot write the trace to " + fifo + ": Not a regular file\n");
+  }
 }
 
 }  // namespace

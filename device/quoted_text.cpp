@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 
-namespace k5w::cli {
+namespace k5w {
 
 namespace {
 constexpr uint32_t kFirstC1 = 0x80;
@@ -90,4 +90,4 @@ std::string Quoted(std::string_view text) {
   return out + "\"";
 }
 
-}  // namespace k5w::cli
+}  // namespace k5w
