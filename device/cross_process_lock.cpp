@@ -24,7 +24,6 @@ bool WaitForLock(CrossProcessLock& lock, DeviceHolder& holder) {
   while (!lock.TryLock()) {
     if (clock.Now() >= deadline) {
       holder = lock.Holder();
-      lock.StopWaiting();
       return false;
     }
     clock.Sleep(kRetryPause);
