@@ -1,6 +1,7 @@
 #include "simulation.h"
 
 #include <iostream>
+#include <optional>
 
 #include "clock.h"
 #include "device_lock.h"
@@ -25,11 +26,12 @@ Simulation::Simulation(SimulatedPlugging plugging, const std::filesystem::path& 
     : m_model(std::make_shared<sim::SimModel>(GetClock())),
       m_fileLock(sim::LockPathFor(statePath).string(), FileLock::Kind::kOwnFile),
       m_shared(*m_model, statePath, m_fileLock) {
-  Load(plugging);
+  Load(plugging, statePath);
   m_window = std::make_unique<SimulatedDevicesWindow>(*m_model, m_named, m_notices, &m_shared);
 }
 
-void Simulation::Load(SimulatedPlugging plugging) {
+void Simulation::Load(SimulatedPlugging plugging, const std::filesystem::path& statePath) {
+  if (LockError().failed()) return;
   const CCriticalSectionAutoLock inProcess(&g_deviceLock);
   DeviceHolder holder;
   const bool loaded = m_shared.Change(
@@ -46,6 +48,10 @@ void Simulation::Load(SimulatedPlugging plugging) {
   if (!loaded) {
     std::cerr << "k5w-config: " << AnotherProgramText(holder)
               << "; the simulated devices stay plugged in as it leaves them\n";
+  }
+  if (const std::optional<sim::DamagedState> damage = m_shared.TakeDamage()) {
+    std::cerr << "k5w-config: " << sim::DamagedStateText(statePath.filename().string(), *damage)
+              << '\n';
   }
 }
 

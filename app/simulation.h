@@ -23,13 +23,17 @@ class Simulation {
   // statePath: the state file that k5wctl --simulate shares.
   Simulation(SimulatedPlugging plugging, const std::filesystem::path& statePath);
 
+  // Why the simulated devices' state cannot be locked; the devices are then left alone, and the
+  // window must not start, for it would work them unlocked.
+  FileError LockError() { return m_fileLock.Open(); }
+
   HidBackend& Backend() { return m_named; }
   PostedNotificationSource& Notices() { return m_notices; }
   SimulatedDevicesWindow& Window() { return *m_window; }
 
  private:
   // Re-plugs the devices as asked, from the state the last simulated program left.
-  void Load(SimulatedPlugging plugging);
+  void Load(SimulatedPlugging plugging, const std::filesystem::path& statePath);
 
   std::shared_ptr<sim::SimModel> m_model;
   FileLock m_fileLock;

@@ -84,6 +84,12 @@ bool CUpdaterApp::InitInstance() {
       return false;
     }
     Simulation simulation(*m_options.simulate, *statePath);
+    if (const FileError error = simulation.LockError(); error.failed()) {
+      std::cerr << "k5w-config: cannot lock the simulated devices' state with "
+                << sim::LockPathFor(*statePath).filename().string() << ": " << error.cause << '\n';
+      m_exitCode = 2;
+      return false;
+    }
     const InstalledBackend installed(simulation.Backend(), std::move(traceSink));
     RunMainWindow(simulation.Notices(), &simulation.Window(), inTray);
   } else {

@@ -1,7 +1,6 @@
 #include "cli_app.h"
 
 #include "command_list.h"
-#include "device_session.h"
 #include "global_options.h"
 #include "help_text.h"
 #include "output_check.h"
@@ -25,6 +24,13 @@ int RunOn(HidBackend& backend, Command& command, const GlobalOptions& options,
   return command.Run(context, options.arguments);
 }
 
+// A damaged state file of the simulated devices, which their load set aside, is told once.
+void TellDamage(SimulatedDevices& devices, CommandContext& context) {
+  if (const std::optional<std::string> damage = devices.TakeDamageText()) {
+    PrintError(context, *damage);
+  }
+}
+
 // The simulated devices live in a file between runs; a command that worked fails when their
 // state could not be kept, since the next run would not see what it did.
 int RunSimulated(Command& command, const GlobalOptions& options, CommandContext& context) {
@@ -33,11 +39,13 @@ int RunSimulated(Command& command, const GlobalOptions& options, CommandContext&
     return Fail(context, sim::kNoPrivateStateFolder, kExitDeviceFailure);
   }
   SimulatedDevices devices(*options.simulate, *statePath);
-  if (DeviceHolder holder; !devices.Load(holder)) {
-    PrintError(context, DeviceHeldMessage(holder));
-    return kExitDeviceFailure;
+  if (const std::optional<std::string> error = devices.Load()) {
+    return Fail(context, *error, kExitDeviceFailure);
   }
+  TellDamage(devices, context);
   const int code = RunOn(devices.backend(), command, options, context);
+  // Another program may have left a damaged file while this one ran.
+  TellDamage(devices, context);
   if (const FileError& error = devices.SaveError(); error.failed()) {
     PrintError(context, "cannot keep the simulated devices' state in " +
                             Escaped(statePath->string()) + ": " + error.cause);

@@ -1,6 +1,8 @@
 #include "simulated_devices.h"
 
 #include "clock.h"
+#include "device_session.h"
+#include "quoted_text.h"
 #include "sim_state_file.h"
 
 namespace k5w::cli {
@@ -38,8 +40,21 @@ SimulatedDevices::SimulatedDevices(SimulateMode mode, std::filesystem::path stat
       shared_(*model_, statePath_, fileLock_),
       backend_(model_, &shared_) {}
 
-bool SimulatedDevices::Load(DeviceHolder& holder) {
-  return shared_.Change([this] { Replug(*model_, mode_); }, holder);
+std::optional<std::string> SimulatedDevices::Load() {
+  if (const FileError error = fileLock_.Open(); error.failed()) {
+    return "cannot lock the simulated devices' state with " +
+           Escaped(sim::LockPathFor(statePath_).string()) + ": " + error.cause;
+  }
+  if (DeviceHolder holder; !shared_.Change([this] { Replug(*model_, mode_); }, holder)) {
+    return DeviceHeldMessage(holder);
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> SimulatedDevices::TakeDamageText() {
+  const std::optional<sim::DamagedState> damage = shared_.TakeDamage();
+  if (!damage) return std::nullopt;
+  return sim::DamagedStateText(Escaped(statePath_.string()), *damage);
 }
 
 }  // namespace k5w::cli

@@ -2,6 +2,8 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "file_error.h"
 #include "file_lock.h"
@@ -19,14 +21,17 @@ class SimulatedDevices {
  public:
   SimulatedDevices(SimulateMode mode, std::filesystem::path statePath);
 
-  // Loads the devices' state and re-plugs them as the mode asks; false, naming the holder, when
-  // another program held them for the whole wait.
-  bool Load(DeviceHolder& holder);
+  // Loads the devices' state and re-plugs them as the mode asks. Why it could not: the lock
+  // file cannot be opened (nothing is done without the lock), or another program held the
+  // devices for the whole wait.
+  std::optional<std::string> Load();
 
   HidBackend& backend() { return backend_; }
 
   // Why a save of the devices' state failed; no failure when every save worked.
   const FileError& SaveError() const { return shared_.SaveError(); }
+  // What to say of a damaged state file found since the last call; nothing when none was.
+  std::optional<std::string> TakeDamageText();
 
  private:
   SimulateMode mode_;

@@ -29,13 +29,9 @@ bool WaitForLock(CrossProcessLock& lock, DeviceHolder& holder) {
   Clock& clock = GetClock();
   const Millis deadline = clock.Now() + kDeviceWaitLimit;
   while (!lock.TryLock()) {
-    if (StopRequested()) {
-      lock.StopWaiting();
-      return false;
-    }
+    if (StopRequested()) return false;
     if (clock.Now() >= deadline) {
       holder = lock.Holder();
-      lock.StopWaiting();
       return false;
     }
     clock.Sleep(kRetryPause);

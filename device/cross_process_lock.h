@@ -17,16 +17,14 @@ struct DeviceHolder {
 std::string AnotherProgramText(const DeviceHolder& holder);
 
 // A lock that every program of ours shares, whatever user runs it, so that no two of them talk
-// to one device at once. Programs that wait for it are served in the order they came.
+// to one device at once. Programs that wait for it keep no place: whichever tries first once it
+// is free takes it, so no waiter, stopped or gone, can keep a free lock from the others.
 class CrossProcessLock {
  public:
   virtual ~CrossProcessLock() = default;
-  // Takes the lock when it is free and no program that came earlier still waits for it;
-  // otherwise keeps this program's place in line. A holder may take it again: every TryLock
+  // Takes the lock when it is free. The thread that holds it may take it again: every TryLock
   // that succeeded is matched by one Unlock.
   virtual bool TryLock() = 0;
-  // Gives up the place in line after TryLock failed.
-  virtual void StopWaiting() = 0;
   virtual void Unlock() = 0;
   virtual DeviceHolder Holder() const = 0;
 };
@@ -34,7 +32,7 @@ class CrossProcessLock {
 // How long a program waits for a device that another program uses before it gives up. A
 // wireless set of every group holds the receiver for about 6 s (four link checks, a block read
 // before and after, three writes with 880 ms pauses); busy re-reads can double that, and two
-// such sequences may stand in line before this one.
+// such sequences may come before this one.
 inline constexpr Millis kDeviceWaitLimit{20000};
 
 // Tries to take the lock, pausing on the clock between tries, until it is taken or

@@ -2,8 +2,6 @@
 
 #include <utility>
 
-#include "sim_state_file.h"
-
 namespace k5w::sim {
 
 SharedSimState::SharedSimState(SimModel& model, std::filesystem::path statePath,
@@ -12,19 +10,21 @@ SharedSimState::SharedSimState(SimModel& model, std::filesystem::path statePath,
 
 bool SharedSimState::TryLock() {
   if (!fileLock_.TryLock()) return false;
-  if (++depth_ == 1) ApplySimState(model_, LoadSimState(statePath_));
+  if (++depth_ > 1) return true;
+  const std::optional<SimState> state = ReadSimState(statePath_);
+  if (!state) damage_ = SetDamagedStateAside(statePath_);
+  ApplySimState(model_, state.value_or(SimState{}));
+  loaded_ = CaptureSimState(model_);
   return true;
-}
-
-void SharedSimState::StopWaiting() {
-  fileLock_.StopWaiting();
 }
 
 void SharedSimState::Unlock() {
   if (depth_ == 0) return;
   if (--depth_ == 0) {
-    if (FileError error = SaveSimState(statePath_, CaptureSimState(model_)); error.failed()) {
-      saveError_ = std::move(error);
+    if (const SimState state = CaptureSimState(model_); state != loaded_) {
+      if (FileError error = SaveSimState(statePath_, state); error.failed()) {
+        saveError_ = std::move(error);
+      }
     }
   }
   fileLock_.Unlock();

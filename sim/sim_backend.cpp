@@ -50,7 +50,6 @@ class DeviceHold final : public CrossProcessLock {
     ++depth_;
     return true;
   }
-  void StopWaiting() override { shared_.StopWaiting(); }
   void Unlock() override {
     if (depth_ == 0) return;
     --depth_;

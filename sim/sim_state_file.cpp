@@ -4,6 +4,7 @@
 #include "file_read.h"
 #include "hex_text.h"
 
+#include <cerrno>
 #include <charconv>
 #include <map>
 #include <sstream>
@@ -15,6 +16,8 @@ namespace {
 constexpr std::string_view kMagic = "k5w-sim-state 1";
 // A state file is about 2.2 KB; anything much larger is no state of ours.
 constexpr size_t kMaxFileKiB = 16;
+// Names tried for a damaged file before it is left where it is.
+constexpr int kDamagedNames = 100;
 
 struct BehindName {
   Behind behind;
@@ -112,10 +115,42 @@ std::optional<SimState> ParseSimState(std::string_view text) {
   return state;
 }
 
-SimState LoadSimState(const std::filesystem::path& path) {
+std::optional<SimState> ReadSimState(const std::filesystem::path& path) {
   const FileText file = ReadRegularFile(path, kMaxFileKiB, SymbolicLinks::kRefuse);
-  if (file.error.failed()) return SimState{};
-  return ParseSimState(file.text).value_or(SimState{});
+  if (!file.error.failed()) return ParseSimState(file.text);
+  std::error_code error;
+  if (std::filesystem::is_regular_file(std::filesystem::symlink_status(path, error))) {
+    return std::nullopt;
+  }
+  return SimState{};
+}
+
+SimState LoadSimState(const std::filesystem::path& path) {
+  return ReadSimState(path).value_or(SimState{});
+}
+
+DamagedState SetDamagedStateAside(const std::filesystem::path& path) {
+  for (int number = 1; number <= kDamagedNames; ++number) {
+    std::filesystem::path aside = path;
+    aside += number == 1 ? std::string(".damaged") : ".damaged-" + std::to_string(number);
+    // A new link fails where the name is taken, where a rename would replace what is there.
+    std::error_code error;
+    std::filesystem::create_hard_link(path, aside, error);
+    if (error == std::errc::file_exists) continue;
+    if (error) return {{}, {error.message()}};
+    // Should the old name stay, the next save replaces it: the damaged text is kept all the same.
+    std::filesystem::remove(path, error);
+    return {aside, {}};
+  }
+  return {{}, FileErrorOf(EEXIST)};
+}
+
+std::string DamagedStateText(std::string_view shownPath, const DamagedState& damaged) {
+  std::string text =
+      "the simulated devices' state in " + std::string(shownPath) + " was damaged; it ";
+  text += damaged.error.failed() ? "cannot be kept aside (" + damaged.error.cause + ")"
+                                 : "is kept beside it as " + damaged.keptAs.filename().string();
+  return text + ", and the devices start from factory values";
 }
 
 FileError SaveSimState(const std::filesystem::path& path, const SimState& state) {

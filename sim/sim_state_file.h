@@ -32,8 +32,25 @@ std::string FormatSimState(const SimState& state);
 // nullopt for text that is not a complete state of this format.
 std::optional<SimState> ParseSimState(std::string_view text);
 
-// A missing, damaged or oversized file, or a symbolic link, gives the factory-fresh state.
+// The state in the file; the factory-fresh state where there is none: no file, a symbolic link
+// or anything but a regular file. Nothing for a damaged file: a regular file that holds no state
+// of this format or is larger than any.
+std::optional<SimState> ReadSimState(const std::filesystem::path& path);
+// As ReadSimState, with the factory-fresh state for a damaged file.
 SimState LoadSimState(const std::filesystem::path& path);
+
+// A damaged state file, moved out of the way so that it can be looked at.
+struct DamagedState {
+  std::filesystem::path keptAs;  // where it is now; empty when it stayed
+  FileError error;               // why it stayed
+};
+// Renames the damaged file at path to the first free name of "NAME.damaged", "NAME.damaged-2",
+// and so on, never replacing a file.
+DamagedState SetDamagedStateAside(const std::filesystem::path& path);
+// "the simulated devices' state in FILE was damaged; it is kept beside it as NAME.damaged, and
+// the devices start from factory values"; shownPath: the state file's name as it is to be shown.
+std::string DamagedStateText(std::string_view shownPath, const DamagedState& damaged);
+
 // Replaces the file whole or not at all; a symbolic link or anything but a regular file at path
 // is refused. Its writers hold the state's lock, so the new files of writes of it found beside
 // it were left by killed ones: they are removed first.

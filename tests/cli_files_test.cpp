@@ -250,7 +250,7 @@ TEST_F(CliFilesTest, RestoreOnTheCableRefusesARateTheCableCannotRunAsSetDoes) {
 
 TEST_F(CliFilesTest, SimulatedStateThatCannotBeKeptIsAnError) {
   fs::create_directory(runtimeDir_ / "k5w-sim-state");
-  const ProcessResult folder = K5wctl({"--simulate=wired", "status"});
+  const ProcessResult folder = K5wctl({"--simulate=wired", "set", "cpi1=1000"});
   EXPECT_EQ(folder.exitCode, 1);
   EXPECT_EQ(folder.err, "k5wctl: cannot keep the simulated devices' state in " +
                             (runtimeDir_ / "k5w-sim-state").string() + ": Is a directory\n");
@@ -271,7 +271,7 @@ TEST_F(CliFilesTest, SimulatedStateThatCannotBeKeptIsAnError) {
   if (!disk) GTEST_SKIP() << "no mount namespace may be made here";
   runtimeDir_ = *disk;
   ScratchMounts::Fill(*disk);
-  const ProcessResult full = K5wctl({"--simulate=wired", "status"});
+  const ProcessResult full = K5wctl({"--simulate=wired", "set", "cpi1=1000"});
   EXPECT_EQ(full.exitCode, 1);
   EXPECT_EQ(full.err, "k5wctl: cannot keep the simulated devices' state in " +
                           (*disk / "k5w-sim-state").string() + ": No space left on device\n");

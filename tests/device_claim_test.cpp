@@ -82,7 +82,6 @@ TEST_F(DeviceClaimTest, ACommandOnADeviceHeldThroughoutSendsNothingAndFailsAsAFa
 
     EXPECT_TRUE(Written().empty());
     EXPECT_EQ(Waited(), kDeviceWaitLimit);
-    EXPECT_EQ(lock_.stoppedWaiting, 1);
     ASSERT_EQ(heldReports_.size(), 1U);
     EXPECT_EQ(heldReports_[0].pid, 4321);
     EXPECT_EQ(heldReports_[0].program, "k5wctl");

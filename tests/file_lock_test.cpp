@@ -1,5 +1,6 @@
 #include "file_lock.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/prctl.h>
@@ -8,10 +9,13 @@
 #include <unistd.h>
 
 #include <array>
+#include <atomic>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 
 namespace k5w {
 namespace {
@@ -50,7 +54,8 @@ TEST_F(FileLockTest, AnotherProgramWaitsUntilTheHolderHasLetGoAsOftenAsItTookIt)
   EXPECT_FALSE(holder->TryLock());
 }
 
-TEST_F(FileLockTest, WaitersAreServedInTheOrderTheyCame) {
+// Whoever tries first once the holder lets go takes it: a waiter keeps no place.
+TEST_F(FileLockTest, AFreeLockGoesToWhoeverTriesFirst) {
   const auto holder = Program();
   const auto first = Program();
   const auto second = Program();
@@ -59,47 +64,94 @@ TEST_F(FileLockTest, WaitersAreServedInTheOrderTheyCame) {
   EXPECT_FALSE(second->TryLock());
 
   holder->Unlock();
-  EXPECT_FALSE(second->TryLock());
-  // A program that has just let go queues behind those who waited.
-  EXPECT_FALSE(holder->TryLock());
-  EXPECT_TRUE(first->TryLock());
-
-  first->Unlock();
-  EXPECT_FALSE(holder->TryLock());
   EXPECT_TRUE(second->TryLock());
+  EXPECT_FALSE(first->TryLock());
   second->Unlock();
-  EXPECT_TRUE(holder->TryLock());
+  EXPECT_TRUE(first->TryLock());
 }
 
-TEST_F(FileLockTest, TheOrderHoldsRoundTheWholeLineAgainAndAgain) {
-  // Three programs take turns, each queueing again as it lets go: the places in line run round
-  // their ring several times.
-  std::array<std::unique_ptr<FileLock>, 3> programs = {Program(), Program(), Program()};
-  ASSERT_TRUE(programs[0]->TryLock());
-  ASSERT_FALSE(programs[1]->TryLock());
-  ASSERT_FALSE(programs[2]->TryLock());
-  for (size_t round = 0; round < 200; ++round) {
-    FileLock& holder = *programs[round % 3];
-    FileLock& next = *programs[(round + 1) % 3];
-    FileLock& last = *programs[(round + 2) % 3];
-    holder.Unlock();
-    ASSERT_FALSE(last.TryLock()) << "round " << round;
-    ASSERT_FALSE(holder.TryLock()) << "round " << round;
-    ASSERT_TRUE(next.TryLock()) << "round " << round;
+// A program that merely opens the file and locks part of it, as anyone who can open a device
+// node may, holds nothing of ours.
+TEST_F(FileLockTest, ARecordLockOnTheFileKeepsTheLockFromNobody) {
+  const auto program = Program();
+  ASSERT_FALSE(program->Open().failed());
+  const int other = open(Path().c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(other, 0);
+  for (const off_t start : {0, 1, 63}) {
+    struct flock lock {};
+    lock.l_type = F_RDLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = start;
+    lock.l_len = 1;
+    ASSERT_EQ(fcntl(other, F_OFD_SETLK, &lock), 0);
   }
+  EXPECT_TRUE(program->TryLock());
+  close(other);
 }
 
-TEST_F(FileLockTest, AWaiterThatGivesUpHoldsNobodyUp) {
+// A program stopped while it waits (Ctrl+Z) holds up nobody once the lock is free.
+TEST_F(FileLockTest, AStoppedWaiterKeepsAFreeLockFromNobody) {
   const auto holder = Program();
-  const auto quitter = Program();
-  const auto patient = Program();
   ASSERT_TRUE(holder->TryLock());
-  EXPECT_FALSE(quitter->TryLock());
-  EXPECT_FALSE(patient->TryLock());
+  std::array<int, 2> tried{};
+  ASSERT_EQ(pipe(tried.data()), 0);
+  const pid_t waiter = fork();
+  ASSERT_GE(waiter, 0);
+  if (waiter == 0) {
+    FileLock lock(Path(), FileLock::Kind::kOwnFile);
+    const char failed = lock.TryLock() ? 'n' : 'y';
+    static_cast<void>(write(tried[1], &failed, 1));
+    while (!lock.TryLock()) {
+    }
+    _exit(0);
+  }
+  char failed = 0;
+  ASSERT_EQ(read(tried[0], &failed, 1), 1);
+  ASSERT_EQ(failed, 'y');
+  ASSERT_EQ(kill(waiter, SIGSTOP), 0);
 
-  quitter->StopWaiting();
   holder->Unlock();
-  EXPECT_TRUE(patient->TryLock());
+  const auto later = Program();
+  EXPECT_TRUE(later->TryLock());
+
+  kill(waiter, SIGKILL);
+  waitpid(waiter, nullptr, 0);
+  close(tried[0]);
+  close(tried[1]);
+}
+
+// Within a program the lock is the thread's that took it: another thread waits for it.
+TEST_F(FileLockTest, AnotherThreadOfTheHolderWaitsAsAnotherProgramWould) {
+  const auto lock = Program();
+  auto tryOnOtherThread = [&lock] {
+    bool taken = false;
+    std::thread([&lock, &taken] {
+      taken = lock->TryLock();
+      if (taken) lock->Unlock();
+    }).join();
+    return taken;
+  };
+  ASSERT_TRUE(lock->TryLock());
+  EXPECT_FALSE(tryOnOtherThread());
+  ASSERT_TRUE(lock->TryLock());  // the holding thread nests
+  lock->Unlock();
+  EXPECT_FALSE(tryOnOtherThread());
+  lock->Unlock();
+  EXPECT_TRUE(tryOnOtherThread());
+
+  std::atomic<bool> held = false;
+  std::atomic<bool> letGo = false;
+  std::thread holder([&] {
+    held = lock->TryLock();
+    while (!letGo) std::this_thread::yield();
+    lock->Unlock();
+  });
+  while (!held) std::this_thread::yield();
+  EXPECT_FALSE(lock->TryLock());
+  letGo = true;
+  holder.join();
+  EXPECT_TRUE(lock->TryLock());
+  lock->Unlock();
 }
 
 TEST_F(FileLockTest, TheHolderIsNamedAndTheLockEndsWithItsProgram) {
@@ -142,28 +194,46 @@ TEST_F(FileLockTest, TheLockFileIsMadeForThisUserAlone) {
   EXPECT_EQ(info.st_mode & 0777, 0600U);
 }
 
-TEST_F(FileLockTest, WithoutAFileToLockTheExchangesGoAheadUnlocked) {
+// A lock file that cannot be opened as this user's own regular file is never taken: the
+// programs refuse to go on without it.
+TEST_F(FileLockTest, ALockFileThatCannotBeOpenedIsNeverTaken) {
   struct Case {
     const char* name;
     std::function<std::string(const fs::path& dir)> makePath;
+    const char* cause;
   };
   const Case cases[] = {
-      {"missing directory", [](const fs::path& dir) { return (dir / "gone" / "x.lock").string(); }},
+      {"missing folder", [](const fs::path& dir) { return (dir / "gone" / "x.lock").string(); },
+       "No such file or directory"},
       {"planted symbolic link",
        [](const fs::path& dir) {
          const fs::path link = dir / "planted.lock";
          fs::create_symlink(dir / "target", link);
          return link.string();
-       }},
+       },
+       "Is a symbolic link"},
+      {"folder",
+       [](const fs::path& dir) {
+         fs::create_directory(dir / "folder.lock");
+         return (dir / "folder.lock").string();
+       },
+       "Is a directory"},
+      {"pipe",
+       [](const fs::path& dir) {
+         const fs::path pipe = dir / "pipe.lock";
+         mkfifo(pipe.c_str(), 0600);
+         return pipe.string();
+       },
+       "Not a regular file"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string path = c.makePath(dir_);
-    FileLock one(path, FileLock::Kind::kOwnFile);
-    FileLock two(path, FileLock::Kind::kOwnFile);
-    EXPECT_TRUE(one.TryLock());
-    EXPECT_TRUE(two.TryLock());
-    EXPECT_EQ(one.Holder().pid, 0);
+    FileLock lock(path, FileLock::Kind::kOwnFile);
+    EXPECT_FALSE(lock.TryLock());
+    EXPECT_EQ(lock.Open().cause, c.cause);
+    EXPECT_FALSE(lock.TryLock());
+    EXPECT_EQ(lock.Holder().pid, 0);
     EXPECT_FALSE(fs::exists(dir_ / "target"));
   }
 }

@@ -38,7 +38,6 @@ class HeldLock final : public CrossProcessLock {
     wake_.wait(lock, [this] { return goOn_; });
     return false;
   }
-  void StopWaiting() override {}
   void Unlock() override {}
   DeviceHolder Holder() const override { return {4321, "k5wctl"}; }
 

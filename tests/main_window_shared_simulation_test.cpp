@@ -200,5 +200,18 @@ TEST_F(MainWindowSharedSimulationTest, AChangeWaitsForAnotherProgramOffTheUserIn
   EXPECT_EQ(Saved().mouse.battery, 33);
 }
 
+// Without its lock the simulation is not started: nothing is loaded, changed or waited for.
+TEST_F(MainWindowSharedSimulationTest, ALockFileThatIsASymbolicLinkLeavesTheDevicesAlone) {
+  const std::filesystem::path target = StatePath().parent_path() / "target";
+  std::filesystem::create_symlink(target, sim::LockPathFor(StatePath()));
+
+  Simulation simulation(SimulatedPlugging::kWireless, StatePath());
+
+  EXPECT_EQ(simulation.LockError().cause, "Is a symbolic link");
+  EXPECT_TRUE(clock_.Sleeps().empty());
+  EXPECT_FALSE(std::filesystem::exists(StatePath()));
+  EXPECT_FALSE(std::filesystem::exists(target));
+}
+
 }  // namespace
 }  // namespace k5w

@@ -25,7 +25,6 @@ class OtherProgramLock final : public CrossProcessLock {
     ++taken;
     return true;
   }
-  void StopWaiting() override { ++stoppedWaiting; }
   void Unlock() override { --depth; }
   DeviceHolder Holder() const override { return {4321, "k5wctl"}; }
 
@@ -33,7 +32,6 @@ class OtherProgramLock final : public CrossProcessLock {
   int tries = 0;
   int depth = 0;
   int taken = 0;  // how often this program took it from free
-  int stoppedWaiting = 0;
 };
 
 }  // namespace k5w::test

@@ -31,6 +31,12 @@ class ScratchMounts {
     return mount("k5w-test", folder.c_str(), "tmpfs", flags, "size=4k,mode=0700") == 0;
   }
 
+  // Makes the file system mounted at folder read-only, or writable again.
+  static bool Remount(const std::filesystem::path& folder, bool readOnly) {
+    const unsigned long flags = MS_REMOUNT | (readOnly ? MS_RDONLY : 0);
+    return mount(nullptr, folder.c_str(), nullptr, flags, nullptr) == 0;
+  }
+
   // Unmounts folder so that it can be removed; nothing happens where nothing is mounted.
   static void Unmount(const std::filesystem::path& folder) { umount2(folder.c_str(), MNT_DETACH); }
 

@@ -6,8 +6,11 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
+#include <thread>
 
 #include "clock.h"
 #include "file_lock.h"
@@ -49,6 +52,11 @@ class SharedSimStateTest : public ::testing::Test {
   }
 
   fs::path StatePath() const { return dir_ / "k5w-sim-state"; }
+
+  static std::string Text(const fs::path& path) {
+    std::ifstream file(path);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+  }
 
   static std::string Comm() {
     std::ifstream file("/proc/self/comm");
@@ -121,10 +129,80 @@ TEST_F(SharedSimStateTest, AChangeWaitsForTheHolderAndIsLeftUndoneWhenItNeverLet
 }
 
 TEST_F(SharedSimStateTest, AStateThatCannotBeSavedIsReported) {
-  Program program(dir_ / "missing" / "k5w-sim-state");
+  fs::create_directory(StatePath());
+  Program program(StatePath());
   DeviceHolder named;
   EXPECT_TRUE(program.shared.Change([&program] { program.SetBattery(5); }, named));
-  EXPECT_EQ(program.shared.SaveError().cause, "No such file or directory");
+  EXPECT_EQ(program.shared.SaveError().cause, "Is a directory");
+}
+
+// Looking at the devices writes nothing: it works where nothing may be written.
+TEST_F(SharedSimStateTest, AHoldThatChangesNothingWritesNothing) {
+  Program program(StatePath());
+  ASSERT_TRUE(program.shared.TryLock());
+  program.SetBattery(SimState{}.mouse.battery);
+  program.shared.Unlock();
+  EXPECT_FALSE(fs::exists(StatePath()));
+
+  ASSERT_TRUE(program.shared.TryLock());
+  program.SetBattery(61);
+  program.shared.Unlock();
+  ASSERT_EQ(LoadSimState(StatePath()).mouse.battery, 61);
+  // Kept aside by hand: a save would make a new file under the name.
+  fs::rename(StatePath(), dir_ / "kept");
+  fs::create_hard_link(dir_ / "kept", StatePath());
+  ASSERT_TRUE(program.shared.TryLock());
+  program.shared.Unlock();
+  EXPECT_TRUE(fs::equivalent(StatePath(), dir_ / "kept"));
+  EXPECT_FALSE(program.shared.SaveError().failed());
+}
+
+TEST_F(SharedSimStateTest, ADamagedStateIsSetAsideAndToldOnce) {
+  Program program(StatePath());
+  fs::path aside = StatePath();
+  aside += ".damaged";
+  std::ofstream(aside) << "an older damaged state";
+  std::ofstream(StatePath()) << "k5w-sim-state 1\nbattery";
+  program.SetBattery(12);
+
+  ASSERT_TRUE(program.shared.TryLock());
+  EXPECT_EQ(program.model->Mouse().battery, SimState{}.mouse.battery);
+  program.shared.Unlock();
+  const std::optional<DamagedState> damage = program.shared.TakeDamage();
+  ASSERT_TRUE(damage.has_value());
+  fs::path second = StatePath();
+  second += ".damaged-2";
+  EXPECT_EQ(damage->keptAs, second);
+  EXPECT_FALSE(damage->error.failed());
+  EXPECT_EQ(Text(second), "k5w-sim-state 1\nbattery");
+  EXPECT_EQ(Text(aside), "an older damaged state");
+  EXPECT_FALSE(fs::exists(StatePath()));
+  EXPECT_FALSE(program.shared.TakeDamage().has_value());
+
+  ASSERT_TRUE(program.shared.TryLock());
+  program.shared.Unlock();
+  EXPECT_FALSE(program.shared.TakeDamage().has_value());
+}
+
+// Another thread of the holding program waits for the state as another program would, and then
+// starts from what the holder left.
+TEST_F(SharedSimStateTest, AnotherThreadWaitsForTheHolder) {
+  Program program(StatePath());
+  ASSERT_TRUE(program.shared.TryLock());
+  program.SetBattery(70);
+  auto takeOnOtherThread = [&program] {
+    int battery = -1;
+    std::thread([&program, &battery] {
+      if (!program.shared.TryLock()) return;
+      battery = program.model->Mouse().battery;
+      program.shared.Unlock();
+    }).join();
+    return battery;
+  };
+  EXPECT_EQ(takeOnOtherThread(), -1);
+  program.shared.Unlock();
+  program.SetBattery(3);  // stale: the holder saved 70
+  EXPECT_EQ(takeOnOtherThread(), 70);
 }
 
 }  // namespace

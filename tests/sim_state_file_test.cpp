@@ -2,6 +2,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <string>
 
 #include "factory_block.h"
 #include "sim_state_file.h"
@@ -81,6 +83,21 @@ TEST_F(SimStateFileTest, MissingOrDamagedFileGivesTheFactoryFreshState) {
   std::ofstream(path, std::ios::trunc) << good << std::string(20000, ' ');
   EXPECT_EQ(LoadSimState(path), fresh);
   EXPECT_EQ(LoadSimState("/dev/zero"), fresh);
+}
+
+// Only a regular file can be damaged: anything else is no state of ours and stays where it is.
+TEST_F(SimStateFileTest, ReadingTellsADamagedFileFromNoFile) {
+  const fs::path path = dir_ / "k5w-sim-state";
+  EXPECT_EQ(ReadSimState(path), SimState{});
+  fs::create_directory(path);
+  EXPECT_EQ(ReadSimState(path), SimState{});
+  fs::remove(path);
+  std::ofstream(path) << "k5w-sim-state 1\n";
+  EXPECT_EQ(ReadSimState(path), std::nullopt);
+  std::ofstream(path, std::ios::trunc) << FormatSimState(Changed()) << std::string(20000, ' ');
+  EXPECT_EQ(ReadSimState(path), std::nullopt);
+  ASSERT_FALSE(SaveSimState(path, Changed()).failed());
+  EXPECT_EQ(ReadSimState(path), Changed());
 }
 
 TEST_F(SimStateFileTest, CaptureAndApplyCarryTheModelsState) {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "cross_process_lock.h"
+#include "file_error.h"
 #include "unique_handle.h"
 
 namespace k5w {
@@ -22,10 +23,12 @@ class FileLock final : public CrossProcessLock {
   };
   FileLock(const std::string& path, Kind kind);
 
+  // The mutex is made with the lock: there is no file to open.
+  static FileError Open() { return {}; }
+
   // Where the mutex cannot be made, the lock is taken without it and the exchange goes ahead as
   // it would without locking.
   bool TryLock() override;
-  void StopWaiting() override {}
   void Unlock() override;
   DeviceHolder Holder() const override { return {}; }
 
