@@ -13,11 +13,14 @@ enum class ItemType : uint8_t { Main = 0, Global = 1, Local = 2, Reserved = 3 };
 namespace main_tag {
 constexpr uint8_t kInput = 0x8;
 constexpr uint8_t kCollection = 0xA;
+constexpr uint8_t kFeature = 0xB;
 constexpr uint8_t kEndCollection = 0xC;
 }  // namespace main_tag
 namespace global_tag {
 constexpr uint8_t kUsagePage = 0x0;
+constexpr uint8_t kReportSize = 0x7;
 constexpr uint8_t kReportId = 0x8;
+constexpr uint8_t kReportCount = 0x9;
 constexpr uint8_t kPush = 0xA;
 constexpr uint8_t kPop = 0xB;
 }  // namespace global_tag
@@ -29,6 +32,7 @@ constexpr uint8_t kLongItemPrefix = 0xFE;
 constexpr uint32_t kApplicationCollection = 0x01;
 // A four-byte usage carries its usage page in the upper half.
 constexpr uint8_t kExtendedUsageSize = 4;
+constexpr uint32_t kBitsPerByte = 8;
 
 struct Item {
   uint8_t tag;
@@ -41,6 +45,14 @@ struct Item {
 struct GlobalState {
   uint16_t usagePage = 0;
   uint8_t reportId = 0;
+  uint32_t reportSize = 0;  // bits of one field
+  uint32_t reportCount = 0;
+};
+
+// The bits a report of the collection carries after its ID.
+struct ReportBits {
+  uint8_t id;
+  uint64_t bits;
 };
 
 class Parser {
@@ -69,7 +81,15 @@ class Parser {
   }
 
   bool Balanced() const { return depth_ == 0; }
-  std::vector<uint8_t> Ids() && { return std::move(ids_); }
+  std::vector<uint8_t> Ids() && {
+    return inputWithoutId_ ? std::vector<uint8_t>{} : std::move(ids_);
+  }
+  size_t LongestFeatureReport() const {
+    uint64_t bits = 0;
+    for (const ReportBits& report : features_) bits = std::max(bits, report.bits);
+    return features_.empty() ? 0
+                             : static_cast<size_t>((bits + kBitsPerByte - 1) / kBitsPerByte) + 1;
+  }
 
  private:
   bool Main(const Item& item) {
@@ -85,10 +105,12 @@ class Parser {
       if (ok) --depth_;
       if (depth_ == 0) inWanted_ = false;
     } else if (item.tag == main_tag::kInput && inWanted_) {
-      ok = globals_.reportId != 0;
-      if (ok && std::ranges::find(ids_, globals_.reportId) == ids_.end()) {
+      inputWithoutId_ = inputWithoutId_ || globals_.reportId == 0;
+      if (std::ranges::find(ids_, globals_.reportId) == ids_.end()) {
         ids_.push_back(globals_.reportId);
       }
+    } else if (item.tag == main_tag::kFeature && inWanted_) {
+      AddFeatureBits();
     }
     // Local items hold for the next main item only.
     usages_.clear();
@@ -99,6 +121,12 @@ class Parser {
     switch (item.tag) {
       case global_tag::kUsagePage:
         globals_.usagePage = static_cast<uint16_t>(item.data);
+        return true;
+      case global_tag::kReportSize:
+        globals_.reportSize = item.data;
+        return true;
+      case global_tag::kReportCount:
+        globals_.reportCount = item.data;
         return true;
       case global_tag::kReportId:
         globals_.reportId = static_cast<uint8_t>(item.data);
@@ -116,6 +144,16 @@ class Parser {
     }
   }
 
+  void AddFeatureBits() {
+    const uint64_t bits = static_cast<uint64_t>(globals_.reportSize) * globals_.reportCount;
+    const auto known = std::ranges::find(features_, globals_.reportId, &ReportBits::id);
+    if (known != features_.end()) {
+      known->bits += bits;
+    } else {
+      features_.push_back({globals_.reportId, bits});
+    }
+  }
+
   uint32_t wanted_;
   GlobalState globals_;
   std::vector<GlobalState> pushed_;
@@ -123,6 +161,8 @@ class Parser {
   int depth_ = 0;
   bool inWanted_ = false;
   std::vector<uint8_t> ids_;
+  bool inputWithoutId_ = false;
+  std::vector<ReportBits> features_;
 };
 
 // The item at the start of bytes; nothing when it is cut short. A long item's data is not read.
@@ -141,18 +181,31 @@ std::optional<Item> NextItem(std::span<const uint8_t> bytes) {
   return Item{static_cast<uint8_t>(prefix >> 4), static_cast<ItemType>(prefix >> 2 & 0x3), data,
               size, 1u + size};
 }
+
+// The parser after the whole descriptor; nothing when it is malformed.
+std::optional<Parser> Parsed(std::span<const uint8_t> descriptor, uint16_t usagePage,
+                             uint16_t usage) {
+  Parser parser(usagePage, usage);
+  while (!descriptor.empty()) {
+    const std::optional<Item> item = NextItem(descriptor);
+    if (!item || !parser.Take(*item)) return std::nullopt;
+    descriptor = descriptor.subspan(item->length);
+  }
+  if (!parser.Balanced()) return std::nullopt;
+  return parser;
+}
 }  // namespace
 
 std::vector<uint8_t> InputReportIds(std::span<const uint8_t> descriptor, uint16_t usagePage,
                                     uint16_t usage) {
-  Parser parser(usagePage, usage);
-  while (!descriptor.empty()) {
-    const std::optional<Item> item = NextItem(descriptor);
-    if (!item || !parser.Take(*item)) return {};
-    descriptor = descriptor.subspan(item->length);
-  }
-  if (!parser.Balanced()) return {};
-  return std::move(parser).Ids();
+  std::optional<Parser> parser = Parsed(descriptor, usagePage, usage);
+  return parser ? std::move(*parser).Ids() : std::vector<uint8_t>{};
+}
+
+size_t FeatureReportByteLength(std::span<const uint8_t> descriptor, uint16_t usagePage,
+                               uint16_t usage) {
+  const std::optional<Parser> parser = Parsed(descriptor, usagePage, usage);
+  return parser ? parser->LongestFeatureReport() : 0;
 }
 
 }  // namespace k5w

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -12,5 +13,12 @@ namespace k5w {
 // cut short, a report ID of 0, unbalanced collections, a pop without a push).
 std::vector<uint8_t> InputReportIds(std::span<const uint8_t> descriptor, uint16_t usagePage,
                                     uint16_t usage);
+
+// The length of the buffer Windows moves the collection's feature reports in (HIDP_CAPS'
+// FeatureReportByteLength): its longest feature report in bytes, plus one for the report ID,
+// counted even where the collection has no IDs. 0 when the collection declares no feature
+// report or the descriptor is malformed.
+size_t FeatureReportByteLength(std::span<const uint8_t> descriptor, uint16_t usagePage,
+                               uint16_t usage);
 
 }  // namespace k5w

@@ -21,9 +21,10 @@ uint16_t VersionNumber(uint16_t word);
 // level below 100 reads "Charging".
 std::string BatteryText(uint8_t level, bool wired);
 
-// Why a device of ours that is plugged in cannot be used, and the udev rule that helps: "The
-// mouse is plugged in, but this user may not open it (/dev/hidraw3). Install ...". unitName is
-// "mouse" or "receiver"; node, where it is known, names its hidraw node.
+// Why a device of ours that is plugged in cannot be used, and what helps on this system: on
+// Linux the udev rule ("The mouse is plugged in, but this user may not open it (/dev/hidraw3).
+// Install ..."), on Windows closing a program that holds it alone. unitName is "mouse" or
+// "receiver"; node, where it is known, names its hidraw node or HID collection.
 std::string NoAccessText(std::string_view unitName, std::string_view node);
 
 }  // namespace k5w

@@ -70,7 +70,7 @@ cmake --build "$build"
 exe="$build/cli/k5wctl.exe"
 
 # Windows' own DLLs only: the C++ runtime and the threads library are linked in.
-allowed=" kernel32.dll msvcrt.dll hid.dll setupapi.dll ole32.dll shell32.dll "
+allowed=" kernel32.dll advapi32.dll msvcrt.dll hid.dll setupapi.dll ole32.dll shell32.dll "
 for dll in $(x86_64-w64-mingw32-objdump -p "$exe" | awk '/DLL Name:/ { print tolower($3) }'); do
   [[ "$allowed" == *" $dll "* ]] || fail "k5wctl.exe needs $dll, which Windows does not provide"
 done

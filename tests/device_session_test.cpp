@@ -9,6 +9,7 @@
 #include "device_session.h"
 #include "factory_block.h"
 #include "sim_fixture.h"
+#include "status_text.h"
 #include "transport.h"
 
 namespace k5w::cli {
@@ -132,13 +133,11 @@ TEST_F(DeviceSessionTest, EachWayOfNotFindingOurMouseHasItsOwnMessage) {
   EXPECT_EQ(session_.connection(), Connection::NoDevice);
 }
 
-// In the window's words, never as an error number: no permission (with the udev rule), the
-// device gone, no answer.
+// In the window's words, never as an error number: no permission (with the system's advice,
+// no_access_text_test), the device gone, no answer.
 TEST_F(DeviceSessionTest, EachWayAnOpenFailsIsSaidInWords) {
   const std::pair<HidError, std::string> wired[] = {
-      {hid_error::kAccessDenied,
-       "The mouse is plugged in, but this user may not open it (sim:wired/command). Install the "
-       "udev rule 70-k5w-config.rules (see the README) and plug the mouse in again."},
+      {hid_error::kAccessDenied, NoAccessText("mouse", "sim:wired/command")},
       {hid_error::kDeviceNotConnected,
        "Could not open the mouse on its cable (sim:wired/command): the device is gone."},
       {hid_error::kNotReady,
@@ -155,10 +154,7 @@ TEST_F(DeviceSessionTest, EachWayAnOpenFailsIsSaidInWords) {
   model_->Plug(Unit::WiredMouse, false);
   PlugReceiver();
   model_->FailOpen(Unit::Receiver, hid_error::kAccessDenied);
-  EXPECT_EQ(session_.Open().message,
-            "The receiver is plugged in, but this user may not open it (sim:receiver/command). "
-            "Install the udev rule 70-k5w-config.rules (see the README) and plug the receiver in "
-            "again.");
+  EXPECT_EQ(session_.Open().message, NoAccessText("receiver", "sim:receiver/command"));
 }
 
 TEST_F(DeviceSessionTest, WritesAndResetTakeTheConnectionsPauseAndTheLinkCheckThroughTheReceiver) {

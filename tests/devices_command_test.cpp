@@ -99,7 +99,8 @@ TEST_F(DevicesCommandTest, ListsEveryNodeOfBothDevicesWithItsCollectionsAndAcces
   EXPECT_EQ(model_->OpenReaders(), 0u);
 }
 
-TEST_F(DevicesCommandTest, ANodeThisUserMayNotOpenCarriesTheUdevHint) {
+// The advice in each system's words: no_access_text_test (the udev rule), win_no_access_text_test.
+TEST_F(DevicesCommandTest, ANodeThisUserMayNotOpenCarriesTheSystemsAdvice) {
   PlugWired();
   PlugReceiver();
   model_->FailOpen(Unit::Receiver, hid_error::kAccessDenied);
@@ -113,7 +114,6 @@ TEST_F(DevicesCommandTest, ANodeThisUserMayNotOpenCarriesTheUdevHint) {
                              hint + "\n"),
             std::string::npos)
       << listing.out;
-  EXPECT_NE(hint.find("70-k5w-config.rules"), std::string::npos);
   EXPECT_NE(listing.out.find("sim:wired/command  " + kWired +
                              "\n"
                              "  usage page 0xFF01, usage 0x0002: command collection\n"

@@ -124,5 +124,55 @@ TEST(HidReportDescriptorTest, MalformedDescriptorNamesNoReport) {
   }
 }
 
+// Windows gives the longest feature report of the collection, with a byte for its ID.
+TEST(HidReportDescriptorTest, FeatureReportByteLengthIsTheCollectionsLongestFeatureReport) {
+  const std::span<const uint8_t> descriptor = sim::kUhidReportDescriptor;
+  EXPECT_EQ(FeatureReportByteLength(descriptor, kCommandUsagePage, kCommandUsage),
+            kBlockReportSize);
+  EXPECT_EQ(FeatureReportByteLength(descriptor, kEventUsagePage, kEventUsage), 0u);
+
+  const Bytes twelveBits = {0x75, 0x04, 0x95, 0x03};
+  const Bytes sixteenBits = {0x75, 0x10, 0x95, 0x01};
+  const struct {
+    const char* name;
+    Bytes descriptor;
+    size_t length;
+  } cases[] = {
+      {"fields of one report add up, a shorter report beside them",
+       Join({kEventPage, kUsage1, kApplication, Id(0x30), kEightBits, kFeature, sixteenBits,
+             kFeature, Id(0x31), kEightBits, kFeature, kEnd}),
+       1 + 7 + 2},
+      {"without report IDs, the ID byte still counts",
+       Join({kEventPage, kUsage1, kApplication, sixteenBits, kFeature, kEnd}), 1 + 2},
+      {"bits round up to a whole byte",
+       Join({kEventPage, kUsage1, kApplication, Id(0x30), twelveBits, kFeature, kEnd}), 1 + 2},
+      {"a size pushed and popped around another",
+       Join({kEventPage, kUsage1, kApplication, Id(0x30), kEightBits, kPush, sixteenBits, kPop,
+             kFeature, kEnd}),
+       1 + 7},
+      {"input reports do not count, nor another collection's features",
+       Join({kEventPage,
+             kUsage1,
+             kApplication,
+             Id(0x30),
+             kEightBits,
+             kInput,
+             kEnd,
+             kEventPage,
+             {0x09, 0x02},
+             kApplication,
+             sixteenBits,
+             kFeature,
+             kEnd}),
+       0},
+      {"malformed: no end of the collection",
+       Join({kEventPage, kUsage1, kApplication, kEightBits, kFeature}), 0},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(FeatureReportByteLength(c.descriptor, kEventUsagePage, kEventUsage), c.length)
+        << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace k5w

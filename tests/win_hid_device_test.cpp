@@ -1,12 +1,17 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "device_ids.h"
+#include "hid_report_descriptor.h"
+#include "transport.h"
+#include "uhid_descriptor.h"
 #include "unique_handle.h"
 #include "win_hid_device.h"
 
@@ -62,7 +67,7 @@ class PipeCollection {
 
 TEST(WinHidDeviceTest, ReadWaitsForTheNextReportAndGivesItWholeOrCutToTheBuffer) {
   PipeCollection pipe;
-  WinHidDevice device(pipe.TakeClient(), sizeof(Bytes), kPipeName, {});
+  WinHidDevice device(pipe.TakeClient(), sizeof(Bytes), 0, kPipeName, {});
   Bytes first{};
   std::array<uint8_t, 4> second{};
   int firstLength = 0;
@@ -84,7 +89,7 @@ TEST(WinHidDeviceTest, ReadWaitsForTheNextReportAndGivesItWholeOrCutToTheBuffer)
 
 TEST(WinHidDeviceTest, AReadEndsWithMinusOneWhenTheDeviceGoesAway) {
   PipeCollection pipe;
-  WinHidDevice device(pipe.TakeClient(), sizeof(Bytes), kPipeName, {});
+  WinHidDevice device(pipe.TakeClient(), sizeof(Bytes), 0, kPipeName, {});
   Bytes report{};
   int length = 0;
   std::thread reader([&] { length = device.Read(report); });
@@ -95,17 +100,88 @@ TEST(WinHidDeviceTest, AReadEndsWithMinusOneWhenTheDeviceGoesAway) {
 
 TEST(WinHidDeviceTest, ACollectionWithoutInputReportsGivesNothingToRead) {
   PipeCollection pipe;
-  WinHidDevice device(pipe.TakeClient(), 0, kPipeName, {});
+  WinHidDevice device(pipe.TakeClient(), 0, 0, kPipeName, {});
   Bytes report{};
   EXPECT_EQ(device.Read(report), -1);
 }
 
 TEST(WinHidDeviceTest, DestroyingTheDeviceClosesItsHandle) {
   PipeCollection pipe;
-  std::make_unique<WinHidDevice>(pipe.TakeClient(), sizeof(Bytes), kPipeName,
+  std::make_unique<WinHidDevice>(pipe.TakeClient(), sizeof(Bytes), 0, kPipeName,
                                  std::vector<uint8_t>{})
       .reset();
   EXPECT_EQ(pipe.ReadError(), static_cast<DWORD>(ERROR_BROKEN_PIPE));
+}
+
+// Stands in for Windows' HID class driver, which takes a feature report only in a buffer of the
+// collection's feature report length: it keeps the buffer it was given and answers a read with
+// the reply set, filling the whole buffer.
+struct ClassDriver {
+  static inline size_t length = 0;
+  static inline std::vector<uint8_t> given;
+  static inline std::vector<uint8_t> reply;
+
+  static BOOLEAN NTAPI Take(PVOID buffer, ULONG size) {
+    const auto* bytes = static_cast<const uint8_t*>(buffer);
+    given.assign(bytes, bytes + size);
+    if (size == length) return TRUE;
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  static BOOLEAN NTAPI Set(HANDLE, PVOID buffer, ULONG size) { return Take(buffer, size); }
+  static BOOLEAN NTAPI Get(HANDLE, PVOID buffer, ULONG size) {
+    if (!Take(buffer, size)) return FALSE;
+    std::ranges::copy(reply, static_cast<uint8_t*>(buffer));
+    return TRUE;
+  }
+};
+
+std::vector<uint8_t> Numbered(size_t length, uint8_t reportId) {
+  std::vector<uint8_t> bytes(length);
+  for (size_t i = 0; i < length; ++i) bytes[i] = static_cast<uint8_t>(i * 7 + 1);
+  bytes[0] = reportId;
+  return bytes;
+}
+
+// The command collection declares the 64-byte request and the 1041-byte block, so Windows
+// moves both in 1041 bytes.
+TEST(WinHidDeviceTest, FeatureReportsGoInBuffersOfTheCollectionsLongestFeatureReport) {
+  ClassDriver::length =
+      FeatureReportByteLength(sim::kUhidReportDescriptor, kCommandUsagePage, kCommandUsage);
+  ASSERT_EQ(ClassDriver::length, kBlockReportSize);
+  WinHidDevice device(UniqueHandle(), 0, ClassDriver::length, kPipeName, {},
+                      {ClassDriver::Set, ClassDriver::Get});
+
+  const std::vector<uint8_t> request = Numbered(kReportSize, kCommandReportId);
+  EXPECT_EQ(device.SetFeature(request), hid_error::kOk);
+  std::vector<uint8_t> padded = request;
+  padded.resize(kBlockReportSize);
+  EXPECT_EQ(ClassDriver::given, padded);
+
+  ClassDriver::reply = Numbered(kBlockReportSize, kCommandReportId);
+  Report reply{};
+  reply[0] = kCommandReportId;
+  EXPECT_EQ(device.GetFeature(reply), hid_error::kOk);
+  ASSERT_EQ(ClassDriver::given.size(), kBlockReportSize);
+  EXPECT_EQ(ClassDriver::given[0], kCommandReportId);
+  EXPECT_TRUE(std::ranges::equal(reply, std::span(ClassDriver::reply).first(kReportSize)));
+
+  const std::vector<uint8_t> block = Numbered(kBlockReportSize, kBlockReportId);
+  EXPECT_EQ(device.SetFeature(block), hid_error::kOk);
+  EXPECT_EQ(ClassDriver::given, block);
+}
+
+TEST(WinHidDeviceTest, AFeatureReportTheDriverRefusesGivesWindowsError) {
+  ClassDriver::length = kBlockReportSize;
+  // A collection that said its feature reports were shorter than they are.
+  WinHidDevice device(UniqueHandle(), 0, kReportSize, kPipeName, {},
+                      {ClassDriver::Set, ClassDriver::Get});
+  Report report{};
+  report[0] = kCommandReportId;
+  EXPECT_EQ(device.SetFeature(report), static_cast<HidError>(ERROR_INVALID_PARAMETER));
+  report[1] = 0x42;
+  EXPECT_EQ(device.GetFeature(report), static_cast<HidError>(ERROR_INVALID_PARAMETER));
+  EXPECT_EQ(report[1], 0x42);
 }
 
 }  // namespace

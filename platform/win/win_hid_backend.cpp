@@ -125,8 +125,8 @@ std::unique_ptr<HidDevice> WinHidBackend::Open(const std::string& path, HidError
       CollectionDescriptor(caps->UsagePage, caps->Usage, caps->InputReportByteLength,
                            InputReportIdsOf(collection.get(), *caps));
   error = hid_error::kOk;
-  return std::make_unique<WinHidDevice>(std::move(collection), caps->InputReportByteLength, path,
-                                        std::move(descriptor));
+  return std::make_unique<WinHidDevice>(std::move(collection), caps->InputReportByteLength,
+                                        caps->FeatureReportByteLength, path, std::move(descriptor));
 }
 
 std::unique_ptr<HidBackend> MakeSystemHidBackend() {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "hid_headers.h"
+#include "feature_report_buffer.h"
 
 namespace k5w {
 
@@ -12,28 +12,33 @@ HidError LastHidError() {
   return error == ERROR_SUCCESS ? hid_error::kGenFailure : error;
 }
 
-WinHidDevice::WinHidDevice(UniqueHandle handle, size_t inputReportLength, const std::string& path,
-                           std::vector<uint8_t> descriptor)
+WinHidDevice::WinHidDevice(UniqueHandle handle, size_t inputReportLength,
+                           size_t featureReportLength, const std::string& path,
+                           std::vector<uint8_t> descriptor, FeatureCalls featureCalls)
     : handle_(std::move(handle)),
       readDone_(CreateEventW(nullptr, TRUE, FALSE, nullptr)),
       inputReport_(inputReportLength),
+      featureReportLength_(featureReportLength),
+      featureCalls_(featureCalls),
       lock_(path, FileLock::Kind::kDeviceNode),
       descriptor_(std::move(descriptor)) {}
 
 HidError WinHidDevice::SetFeature(std::span<const uint8_t> report) {
-  // HidD_SetFeature asks for a writable buffer, though it only reads it.
-  std::vector<uint8_t> sent(report.begin(), report.end());
-  if (HidD_SetFeature(handle_.get(), sent.data(), static_cast<ULONG>(sent.size()))) {
+  std::vector<uint8_t> sent = FeatureReportBuffer(report, featureReportLength_);
+  if (featureCalls_.set(handle_.get(), sent.data(), static_cast<ULONG>(sent.size()))) {
     return hid_error::kOk;
   }
   return LastHidError();
 }
 
 HidError WinHidDevice::GetFeature(std::span<uint8_t> report) {
-  if (HidD_GetFeature(handle_.get(), report.data(), static_cast<ULONG>(report.size()))) {
-    return hid_error::kOk;
+  // The report ID goes in the buffer's first byte; the reply comes back in its place.
+  std::vector<uint8_t> reply = FeatureReportBuffer(report, featureReportLength_);
+  if (!featureCalls_.get(handle_.get(), reply.data(), static_cast<ULONG>(reply.size()))) {
+    return LastHidError();
   }
-  return LastHidError();
+  std::copy_n(reply.begin(), report.size(), report.begin());
+  return hid_error::kOk;
 }
 
 int WinHidDevice::Read(std::span<uint8_t> buffer) {

@@ -6,6 +6,7 @@
 
 #include "file_lock.h"
 #include "hid_backend.h"
+#include "hid_headers.h"
 #include "unique_handle.h"
 
 namespace k5w {
@@ -16,11 +17,19 @@ namespace k5w {
 // that open the same collection share a lock on its path.
 class WinHidDevice final : public HidDevice {
  public:
-  // inputReportLength is the collection's input report size, report ID included; 0 for a
-  // collection that sends none.
+  // hid.dll's calls that move a feature report; tests put a stand-in for the driver there.
+  struct FeatureCalls {
+    BOOLEAN(NTAPI* set)(HANDLE, PVOID, ULONG);
+    BOOLEAN(NTAPI* get)(HANDLE, PVOID, ULONG);
+  };
+  static constexpr FeatureCalls kHidFeatureCalls = {HidD_SetFeature, HidD_GetFeature};
+
+  // The lengths are the collection's input and feature report sizes as Windows gives them
+  // (HIDP_CAPS), report ID included; 0 where it has no such report.
   // descriptor: the collection's own (CollectionDescriptor), since Windows hands out none.
-  WinHidDevice(UniqueHandle handle, size_t inputReportLength, const std::string& path,
-               std::vector<uint8_t> descriptor);
+  WinHidDevice(UniqueHandle handle, size_t inputReportLength, size_t featureReportLength,
+               const std::string& path, std::vector<uint8_t> descriptor,
+               FeatureCalls featureCalls = kHidFeatureCalls);
 
   HidError SetFeature(std::span<const uint8_t> report) override;
   HidError GetFeature(std::span<uint8_t> report) override;
@@ -33,6 +42,8 @@ class WinHidDevice final : public HidDevice {
   UniqueHandle handle_;
   UniqueHandle readDone_;  // set when the read in flight completes
   std::vector<uint8_t> inputReport_;
+  size_t featureReportLength_;
+  FeatureCalls featureCalls_;
   FileLock lock_;
   std::vector<uint8_t> descriptor_;
 };
