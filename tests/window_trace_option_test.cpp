@@ -87,7 +87,7 @@ TEST(WindowTraceOptionTest, TheCommandLineOrElseTheEnvironmentNamesWhereTheTrace
 }
 
 // The whole program as main runs it, on the simulated devices and a virtual clock. The window
-// is closed as soon as its loop runs, after the device reads of its start-up.
+// is closed once the device reads of its start-up have ended (closing earlier would stop them).
 class WindowTraceAppTest : public ::testing::Test {
  protected:
   WindowTraceAppTest() { SetClock(Clock()); }
@@ -105,7 +105,9 @@ class WindowTraceAppTest : public ::testing::Test {
   static int RunProgram(const AppOptions& options) {
     QTimer closer;
     QObject::connect(&closer, &QTimer::timeout, [] {
-      if (g_mainWindow != nullptr && g_mainWindow->isVisible()) g_mainWindow->close();
+      if (g_mainWindow != nullptr && g_mainWindow->isVisible() && !g_mainWindow->Busy()) {
+        g_mainWindow->close();
+      }
     });
     closer.start(0);
     return CUpdaterApp(options).Run();
