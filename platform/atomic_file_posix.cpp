@@ -11,6 +11,7 @@
 #include <string>
 
 #include "atomic_file_unfinished.h"
+#include "write_all.h"
 
 namespace k5w {
 
@@ -107,14 +108,7 @@ class TemporaryFile {
 
   FileError Write(std::string_view text, std::optional<mode_t> mode) {
     if (mode && fchmod(fd_, *mode) != 0) return FileErrorOf(errno);
-    while (!text.empty()) {
-      const ssize_t written = write(fd_, text.data(), text.size());
-      if (written < 0) {
-        if (errno == EINTR) continue;
-        return FileErrorOf(errno);
-      }
-      text.remove_prefix(static_cast<size_t>(written));
-    }
+    if (FileError error = WriteAll(fd_, text); error.failed()) return error;
     // Space a file system hands out lazily may still run out here.
     if (fsync(fd_) != 0) return FileErrorOf(errno);
     const int fd = fd_;

@@ -5,6 +5,7 @@
 #include <cerrno>
 
 #include "output_file.h"
+#include "write_all.h"
 
 namespace k5w {
 
@@ -53,15 +54,7 @@ FileError OutputFile::Open(const std::filesystem::path& path) {
 }
 
 FileError OutputFile::Write(std::string_view text) {
-  while (!text.empty()) {
-    const ssize_t written = write(fd_, text.data(), text.size());
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return FileErrorOf(errno);
-    }
-    text.remove_prefix(static_cast<size_t>(written));
-  }
-  return {};
+  return WriteAll(fd_, text);
 }
 
 }  // namespace k5w
