@@ -68,10 +68,10 @@ std::wstring LockMutexName(const std::string& path, FileLock::Kind kind) {
 
 FileLock::FileLock(const std::string& path, Kind kind)
     : name_(LockMutexName(path, kind)), kind_(kind) {
-  Open();
+  OpenMutex();
 }
 
-void FileLock::Open() {
+void FileLock::OpenMutex() {
   DWORD error = ERROR_SUCCESS;
   mutex_ = OpenLockMutex(name_, kind_, error);
   refused_ = !mutex_ && error == ERROR_ACCESS_DENIED;
@@ -82,7 +82,7 @@ bool FileLock::TryLock() {
   if (depth_ == 0) {
     // The refused mutex is gone once every program that has it open has ended; then this
     // program makes its own.
-    if (refused_) Open();
+    if (refused_) OpenMutex();
     if (refused_) return false;
     if (mutex_) {
       const DWORD result = WaitForSingleObject(mutex_.get(), 0);

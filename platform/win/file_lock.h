@@ -36,7 +36,7 @@ class FileLock final : public CrossProcessLock {
   DeviceHolder Holder() const override { return {}; }
 
  private:
-  void Open();
+  void OpenMutex();
 
   std::wstring name_;
   Kind kind_;
