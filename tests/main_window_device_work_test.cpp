@@ -23,8 +23,6 @@ namespace {
 
 using sim::Unit;
 
-constexpr int kPairDongleButton = 1025;
-
 // The lock of a device that another program holds and never lets go. The device thread's first
 // try can be held until the test lets it go on, so that the window can be closed while the
 // device thread waits for the other program.
