@@ -46,7 +46,7 @@ constexpr std::array<GroupWrite, 4> kTabWrites = {
 
 // While pairing has left the receiver open beside the cable, the wired mouse is found again.
 void ReopenWiredAfterPairing() {
-  if (g_receiverOpenedWhileWired == 1 && DetectConnection() == Connection::Wired) {
+  if (g_receiverOpenedWhileWired == 1 && ReopenWiredMouse()) {
     g_receiverOpenedWhileWired = 0;
   }
 }

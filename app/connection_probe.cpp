@@ -17,6 +17,10 @@ Connection DetectConnection() {
   return ConnectionState;
 }
 
+bool ReopenWiredMouse() {
+  return OpenUnit(kWiredProductId);
+}
+
 bool OpenUnit(uint16_t productId) {
   if (OpenDevice(kVendorId, productId)) return true;
   // Without the udev rule the node belongs to root: the device is there, and all the window

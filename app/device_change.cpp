@@ -36,7 +36,8 @@ void CUpdaterDlg::OnDeviceChange(DeviceChange event, const std::string& name) {
 void CUpdaterDlg::ChangeDevice(DeviceChange event, const std::string& name) {
   assert(m_sequences.OnDeviceThread());
   if (event == DeviceChange::Removal) {
-    if (IsWiredMouse(name) && ConnectionState == Connection::Wired) {
+    // A cable whose reading failed left no device: its removal still looks for the receiver.
+    if (IsWiredMouse(name) && ConnectionState != Connection::Wireless) {
       OnWiredLeft();
     } else if (IsReceiver(name) && g_receiverPresent == 1) {
       OnReceiverLeft();
@@ -124,7 +125,7 @@ void CUpdaterDlg::OnReceiverArrived() {
         CheckLinkThen([&info] { return GetDongleInfo(info); }) == kStatusSuccess) {
       SetLabel(kDongleVersionLabel, QString::fromStdString(VersionText(DongleFirmwareWord(info))));
     }
-    DetectConnection();
+    ReopenWiredMouse();
   }
 }
 

@@ -74,8 +74,7 @@ uint8_t CUpdaterDlg::RefreshWired() {
   if (status != kStatusSuccess) return EndRefresh(status);
   ShowReadSettings(read);
   ReadDongleVersionBesideCable();
-  // Whatever the receiver check opened, the wired mouse is to be the open device again.
-  DetectConnection();
+  ReopenWiredMouse();
   return kStatusSuccess;
 }
 

@@ -8,6 +8,7 @@
 #include <condition_variable>
 #include <mutex>
 
+#include "commands.h"
 #include "info_texts.h"
 #include "listener.h"
 #include "locked_backend.h"
@@ -187,6 +188,39 @@ TEST_F(MainWindowDeviceWorkTest, AfterGivingUpOnAHeldMouseClosingTheBoxTriesAgai
   EXPECT_FALSE(Text(kMouseVersionLabel).isEmpty());
   window_.reset();
   SetHidBackend(counter_);
+}
+
+// The receiver plugged in and the cable pulled before the window hears of either: the receiver's
+// arrival, handled beside the cable, must not switch to it without a word, or the cable's removal
+// that follows would be ignored.
+TEST_F(MainWindowDeviceWorkTest, NoticesThatArriveAfterBothChangesEndOnTheReceiver) {
+  PlugWired();
+  Start();
+  model_->Plug(Unit::Receiver, true);
+  const std::vector<std::string> receiver = InterfaceNames(Unit::Receiver);
+  const std::vector<std::string> cable = InterfaceNames(Unit::WiredMouse);
+  model_->Plug(Unit::WiredMouse, false);
+
+  Notify(DeviceChange::Arrival, receiver);
+  Notify(DeviceChange::Removal, cable);
+
+  EXPECT_EQ(Text(kConnectionLabel), kWirelessText);
+  EXPECT_EQ(ConnectionState, Connection::Wireless);
+}
+
+// The cable's reading failed at start-up, leaving no device: pulling it still finds the receiver.
+TEST_F(MainWindowDeviceWorkTest, PullingACableWhoseReadingFailedFindsTheReceiver) {
+  PlugReceiver();
+  PlugWired();
+  const std::vector<std::string> cable = InterfaceNames(Unit::WiredMouse);
+  model_->UnplugAfterWrite(command_code::kGetMouseInfo);
+  Start();
+  ASSERT_EQ(ConnectionState, Connection::NoDevice);
+
+  Notify(DeviceChange::Removal, cable);
+
+  EXPECT_EQ(Text(kConnectionLabel), kWirelessText);
+  EXPECT_EQ(ConnectionState, Connection::Wireless);
 }
 
 }  // namespace
