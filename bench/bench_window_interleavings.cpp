@@ -451,7 +451,13 @@ void PrintMismatch(const Mismatch& mismatch) {
 
 int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  // Mismatches show as they are found, also when the output goes to a file.
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
   const int count = argc > 1 ? std::atoi(argv[1]) : kDefaultCount;
+  if (count < 1) {
+    std::fprintf(stderr, "usage: %s [count [seed]]\n", argv[0]);
+    return 2;
+  }
   const uint64_t firstSeed =
       argc > 2 ? std::strtoull(argv[2], nullptr, 10) : std::random_device{}();
   const std::string runtimeDir = bench::MakePrivateRuntimeDir("bench-interleavings");
