@@ -32,7 +32,9 @@ bool SystemNotificationSource::Register(Deliver deliver) {
 }
 
 void SystemNotificationSource::Drain() {
-  while (std::optional<DeviceNotice> notice = m_monitor->Receive()) m_deliver(*notice);
+  while (std::optional<DeviceNotice> notice = m_monitor->Receive()) {
+    if (m_deliver) m_deliver(*notice);
+  }
 }
 
 bool PostedNotificationSource::Register(Deliver deliver) {

@@ -20,6 +20,8 @@ class HidNotificationSource {
   // From now on hands each notice to deliver on the user-interface thread; false when no
   // notices can be had.
   virtual bool Register(Deliver deliver) = 0;
+  // From now on hands nothing on: the window that registered is going away.
+  virtual void Unregister() = 0;
 };
 
 // The system's notices: hidraw nodes reported by the device manager, read whenever its socket
@@ -32,6 +34,7 @@ class SystemNotificationSource final : public QObject, public HidNotificationSou
   ~SystemNotificationSource() override;
 
   bool Register(Deliver deliver) override;
+  void Unregister() override { m_deliver = nullptr; }
 
  private:
   void Drain();
@@ -48,6 +51,7 @@ class PostedNotificationSource final : public QObject, public HidNotificationSou
 
  public:
   bool Register(Deliver deliver) override;
+  void Unregister() override { m_deliver = nullptr; }
   void Post(const DeviceNotice& notice);
 
  private:

@@ -58,7 +58,9 @@ CUpdaterDlg::CUpdaterDlg(HidNotificationSource& notices)
 }
 
 CUpdaterDlg::~CUpdaterDlg() {
-  // The sequence under way stops at its next exchange; nothing after it runs.
+  // No notice reaches a window that is going away; the sequence under way stops at its next
+  // exchange, and nothing after it runs.
+  m_notices.Unregister();
   m_sequences.Finish();
   // No report or raw input may reach a window that is going away: every reading thread ends.
   StopListener();

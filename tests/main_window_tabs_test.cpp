@@ -45,6 +45,7 @@ class MainWindowTabsTest : public test::MainWindowFixture {
   // A source of device notices that cannot be had.
   struct RefusingSource final : HidNotificationSource {
     bool Register(Deliver) override { return false; }
+    void Unregister() override {}
   } refusingNotices_;
 
   // Indices of the pages that can be seen inside the tab control.
