@@ -274,25 +274,17 @@ TEST_F(CliEndToEndTest, DashHIsHelp) {
 TEST_F(CliEndToEndTest, WatchEndsWithExit0OnSigintAndSigterm) {
   for (int signal : {SIGINT, SIGTERM}) {
     SCOPED_TRACE(signal);
-    int err[2];
-    ASSERT_EQ(pipe2(err, O_CLOEXEC), 0);
-    const int in = open("/dev/null", O_RDONLY | O_CLOEXEC);
-    const int out =
-        open((dir_ / "watch.out").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    const pid_t pid = Start({"--simulate=wired", "watch"}, in, out, err[1]);
-    for (int fd : {in, out, err[1]}) close(fd);
-    // The watch says it has begun once the signals are caught; reading waits for that line.
+    int err = -1;
     std::string said;
-    char buffer[256];
-    ssize_t got = 0;
-    while (!said.ends_with("Ctrl+C stops.\n") && (got = read(err[0], buffer, sizeof buffer)) > 0) {
-      said.append(buffer, static_cast<size_t>(got));
-    }
+    const pid_t pid = StartWatch(
+        open((dir_ / "watch.out").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600), err,
+        said);
     ASSERT_EQ(said, "Watching the reports (Wired); Ctrl+C stops.\n");
     ASSERT_EQ(kill(pid, signal), 0);
     EXPECT_EQ(ExitCodeOf(pid), 0);
-    EXPECT_EQ(read(err[0], buffer, sizeof buffer), 0);  // nothing more, no complaint
-    close(err[0]);
+    char buffer[256];
+    EXPECT_EQ(read(err, buffer, sizeof buffer), 0);  // nothing more, no complaint
+    close(err);
   }
 }
 

@@ -60,19 +60,10 @@ class CliSimStateTest : public test::K5wctlFixture {
 
   // Runs watch until it has begun, then interrupts it; its exit code.
   int WatchUntilInterrupted() {
-    int err[2];
-    if (pipe2(err, O_CLOEXEC) != 0) return -1;
-    const int in = open("/dev/null", O_RDONLY | O_CLOEXEC);
-    const int out = open("/dev/null", O_WRONLY | O_CLOEXEC);
-    const pid_t pid = Start({"--simulate=wired", "watch"}, in, out, err[1]);
-    for (int fd : {in, out, err[1]}) close(fd);
+    int err = -1;
     std::string said;
-    char buffer[256];
-    ssize_t got = 0;
-    while (!said.ends_with("Ctrl+C stops.\n") && (got = read(err[0], buffer, sizeof buffer)) > 0) {
-      said.append(buffer, static_cast<size_t>(got));
-    }
-    close(err[0]);
+    const pid_t pid = StartWatch(open("/dev/null", O_WRONLY | O_CLOEXEC), err, said);
+    close(err);
     kill(pid, SIGINT);
     return ExitCodeOf(pid);
   }

@@ -46,6 +46,25 @@ class K5wctlFixture : public ::testing::Test {
   }
   ~K5wctlFixture() override { std::filesystem::remove_all(dir_); }
 
+  // Starts `--simulate=wired watch` with its standard output on out (which it takes over) and
+  // returns once the watch says that it has begun, which it does once its signals are caught:
+  // its process ID, the read end of its standard error in err, and what it said.
+  pid_t StartWatch(int out, int& err, std::string& said) {
+    int errPipe[2];
+    if (pipe2(errPipe, O_CLOEXEC) != 0) return -1;
+    const int in = open("/dev/null", O_RDONLY | O_CLOEXEC);
+    const pid_t pid = Start({"--simulate=wired", "watch"}, in, out, errPipe[1]);
+    for (int fd : {in, out, errPipe[1]}) close(fd);
+    char buffer[256];
+    ssize_t got = 0;
+    while (!said.ends_with("Ctrl+C stops.\n") &&
+           (got = read(errPipe[0], buffer, sizeof buffer)) > 0) {
+      said.append(buffer, static_cast<size_t>(got));
+    }
+    err = errPipe[0];
+    return pid;
+  }
+
   // Starts k5wctl with its standard streams on the descriptors given; kClosed leaves one closed.
   pid_t Start(std::vector<std::string> arguments, int in, int out, int err) {
     arguments.insert(arguments.begin(), K5WCTL_PATH);

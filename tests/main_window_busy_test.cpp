@@ -4,10 +4,8 @@
 #include <QPushButton>
 #include <QTest>
 
-#include <condition_variable>
-#include <mutex>
-
 #include "commands.h"
+#include "gate.h"
 #include "main_window_fixture.h"
 #include "settings_record.h"
 #include "system_command_server.h"
@@ -38,44 +36,26 @@ class CommandGate final : public HidBackend {
     return std::make_unique<GatedDevice>(std::move(device), *this);
   }
 
-  bool Reached() {
-    const std::lock_guard lock(mutex_);
-    return reached_;
-  }
-  void Open() {
-    {
-      const std::lock_guard lock(mutex_);
-      open_ = true;
-    }
-    wake_.notify_all();
-  }
+  bool Reached() { return gate_.Reached(); }
+  void Open() { gate_.Open(); }
 
  private:
   class GatedDevice final : public ForwardingDevice {
    public:
-    GatedDevice(std::unique_ptr<HidDevice> inner, CommandGate& gate)
-        : ForwardingDevice(std::move(inner)), gate_(gate) {}
+    GatedDevice(std::unique_ptr<HidDevice> inner, CommandGate& owner)
+        : ForwardingDevice(std::move(inner)), owner_(owner) {}
     HidError SetFeature(std::span<const uint8_t> report) override {
-      if (report.size() > 1 && report[1] == gate_.code_) gate_.Wait();
+      if (report.size() > 1 && report[1] == owner_.code_) owner_.gate_.Wait();
       return ForwardingDevice::SetFeature(report);
     }
 
    private:
-    CommandGate& gate_;
+    CommandGate& owner_;
   };
-
-  void Wait() {
-    std::unique_lock lock(mutex_);
-    reached_ = true;
-    wake_.wait(lock, [this] { return open_; });
-  }
 
   HidBackend& inner_;
   const uint8_t code_;
-  std::mutex mutex_;
-  std::condition_variable wake_;
-  bool reached_ = false;
-  bool open_ = false;
+  test::Gate gate_;
 };
 
 class MainWindowBusyTest : public test::MainWindowFixture {

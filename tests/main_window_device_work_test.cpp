@@ -5,10 +5,10 @@
 #include <QMessageBox>
 #include <QPushButton>
 
-#include <condition_variable>
-#include <mutex>
+#include <atomic>
 
 #include "commands.h"
+#include "gate.h"
 #include "info_texts.h"
 #include "listener.h"
 #include "locked_backend.h"
@@ -25,44 +25,20 @@ namespace {
 using sim::Unit;
 
 // The lock of a device that another program holds and never lets go. The device thread's first
-// try can be held until the test lets it go on, so that the window can be closed while the
+// try is held at the gate until the test opens it, so that the window can be closed while the
 // device thread waits for the other program.
 class HeldLock final : public CrossProcessLock {
  public:
   bool TryLock() override {
-    std::unique_lock lock(mutex_);
-    ++tries_;
-    reached_ = true;
-    reachedWake_.notify_all();
-    wake_.wait(lock, [this] { return goOn_; });
+    ++tries;
+    gate.Wait();
     return false;
   }
   void Unlock() override {}
   DeviceHolder Holder() const override { return {4321, "k5wctl"}; }
 
-  bool Reached() {
-    const std::lock_guard lock(mutex_);
-    return reached_;
-  }
-  int Tries() {
-    const std::lock_guard lock(mutex_);
-    return tries_;
-  }
-  void GoOn() {
-    {
-      const std::lock_guard lock(mutex_);
-      goOn_ = true;
-    }
-    wake_.notify_all();
-  }
-
- private:
-  std::mutex mutex_;
-  std::condition_variable wake_;
-  std::condition_variable reachedWake_;
-  int tries_ = 0;
-  bool reached_ = false;
-  bool goOn_ = false;
+  test::Gate gate;
+  std::atomic<int> tries = 0;
 };
 
 class MainWindowDeviceWorkTest : public test::MainWindowFixture {
@@ -149,14 +125,14 @@ TEST_F(MainWindowDeviceWorkTest, ClosingEndsAWaitForAnotherProgramAndEveryReadin
   window_ = std::make_unique<CUpdaterDlg>(notices_);
   window_->Initialize();
   window_->show();
-  ASSERT_TRUE(WaitUntil([&lock] { return lock.Reached(); }));
+  ASSERT_TRUE(WaitUntil([&lock] { return lock.gate.Reached(); }));
 
   window_->PostQuitMessage();
   QTest::qWait(50);
   EXPECT_TRUE(window_->isVisible()) << "the window waits for the work under way";
-  lock.GoOn();
+  lock.gate.Open();
   ASSERT_TRUE(WaitUntil([this] { return !window_->isVisible(); }));
-  EXPECT_EQ(lock.Tries(), 1) << "the wait ended at the close, with no try after it";
+  EXPECT_EQ(lock.tries, 1) << "the wait ended at the close, with no try after it";
   EXPECT_TRUE(Commands().empty());
   EXPECT_TRUE(boxes_.Texts().empty()) << "a wait cut short by closing is no news";
 
