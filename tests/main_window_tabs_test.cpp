@@ -20,6 +20,13 @@ namespace {
 using sim::Unit;
 namespace cmd = command_code;
 
+// A source of device notices that cannot be had. It outlives every window of the tests, whose
+// destructor still tells it to stop.
+struct RefusingSource final : HidNotificationSource {
+  bool Register(Deliver) override { return false; }
+  void Unregister() override {}
+} refusingNotices;
+
 class MainWindowTabsTest : public test::MainWindowFixture {
  protected:
   ~MainWindowTabsTest() override { SetFirmwareUpdaterProbe({}); }
@@ -42,12 +49,6 @@ class MainWindowTabsTest : public test::MainWindowFixture {
                       Qt::NoScrollPhase, false);
     QApplication::sendEvent(Bar(), &wheel);
   }
-  // A source of device notices that cannot be had.
-  struct RefusingSource final : HidNotificationSource {
-    bool Register(Deliver) override { return false; }
-    void Unregister() override {}
-  } refusingNotices_;
-
   // Indices of the pages that can be seen inside the tab control.
   std::vector<int> VisiblePages() {
     std::vector<int> visible;
@@ -253,7 +254,7 @@ TEST_F(MainWindowTabsTest, RefusedRegistrationsAreReportedAndStartUpGoesOn) {
   PlugReceiver();
   model_->FailOpen(Unit::Receiver, hid_error::kGenFailure);
 
-  Start(refusingNotices_);
+  Start(refusingNotices);
 
   EXPECT_EQ(boxes_.Texts(),
             (QStringList{"regist input failed!", "RegisterDeviceNotification Failed!"}));
