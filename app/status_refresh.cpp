@@ -2,6 +2,7 @@
 
 #include <cassert>
 
+#include "block_read_pauses.h"
 #include "commands.h"
 #include "connection_probe.h"
 #include "device_claim.h"
@@ -19,10 +20,8 @@ namespace {
 // Settle times of the reads of a refresh, in ms.
 constexpr uint16_t kWiredMouseInfoDelay = 150;
 constexpr uint16_t kWiredBatteryDelay = 300;
-constexpr uint16_t kWiredBlockDelay = 110;
 constexpr uint16_t kWirelessMouseInfoDelay = 350;
 constexpr uint16_t kWirelessBatteryDelay = 350;
-constexpr uint16_t kWirelessBlockDelay = 400;
 constexpr uint16_t kReconnectMouseInfoDelay = 300;
 
 // A receiver firmware version of 2.00 or more read through the receiver is not shown.
@@ -132,26 +131,60 @@ uint8_t CUpdaterDlg::ReadSettings(uint16_t delay, SettingsRecord& read) {
   return status;
 }
 
-// What was read becomes what the mouse holds. The user's edits that were not applied, those
-// made while the mouse was read included, stay on top where the mouse still holds what they were
-// made against: a mouse that comes back loses none of them, another mouse gets none of them.
-// "APPLY" stays lit exactly while kept edits make the records differ.
+// What was read becomes what the mouse holds, with the user's unapplied edits on top by the rule
+// of TakeHeldSettings.
 void CUpdaterDlg::ShowReadSettings(const SettingsRecord& read) {
   EnableAll(true);
   const bool receiverPresent = g_receiverPresent == 1;
   const Connection connection = ConnectionState;
   m_sequences.OnUi([this, read, receiverPresent, connection] {
-    const SettingsRecord edited = g_settings;
-    const SettingsRecord applied = g_appliedSettings;
-    g_appliedSettings = read;
-    g_settings = read;
-    KeepUnappliedEdits(edited, applied, g_settings);
-    // The cable's list shows its fixed rate, so an edit of the wireless rate could be neither
-    // seen nor undone there: the stored rate is taken.
-    if (connection == Connection::Wired) g_settings.pollingRate = read.pollingRate;
     m_advancedPage.SetConnection(connection);
+    TakeHeldSettings(read, g_appliedSettings, connection);
     LoadPages();
     EnablePairButton(receiverPresent);
+    RefreshApplyButton();
+  });
+}
+
+// `held` becomes what the mouse holds. The user's edits that were not applied, those made while
+// the mouse was read included, stay on top where the mouse still holds the value of `base` they
+// were made against: a mouse that comes back loses none of them, another mouse gets none of them.
+// "APPLY" stays lit exactly while kept edits make the records differ. True when the pages' record
+// changed. `base` is a copy, since it is often the record of what the mouse holds itself.
+bool CUpdaterDlg::TakeHeldSettings(const SettingsRecord& held, SettingsRecord base,
+                                   Connection connection) {
+  assert(m_sequences.OnUiThread());
+  const SettingsRecord edited = g_settings;
+  g_appliedSettings = held;
+  g_settings = held;
+  KeepUnappliedEdits(edited, base, g_settings);
+  // The cable's list shows its fixed rate, so an edit of the wireless rate could be neither
+  // seen nor undone there: the stored rate is taken.
+  if (connection == Connection::Wired) g_settings.pollingRate = held.pollingRate;
+  return g_settings != edited;
+}
+
+void CUpdaterDlg::OnSettingsWritten() {
+  if (m_rereadPending.exchange(true)) return;
+  m_sequences.Start([this] { RereadNow(); }, nullptr);
+}
+
+// Only the block is read: the connection, versions and battery are not what another program
+// writes. A failed read leaves the window as it is; a mouse that has gone is reported by its
+// removal.
+void CUpdaterDlg::RereadNow() {
+  assert(m_sequences.OnDeviceThread());
+  m_rereadPending = false;
+  const Connection connection = ConnectionState;
+  if (connection == Connection::NoDevice) return;
+  SettingsRecord read;
+  const CommandStatus status =
+      connection == Connection::Wired
+          ? ReadSettings(kWiredBlockDelay, read)
+          : CheckLinkThen([this, &read] { return ReadSettings(kWirelessBlockDelay, read); });
+  if (status != kStatusSuccess) return;
+  m_sequences.OnUi([this, read, connection] {
+    if (TakeHeldSettings(read, g_appliedSettings, connection)) LoadPages();
     RefreshApplyButton();
   });
 }

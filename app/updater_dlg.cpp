@@ -23,6 +23,7 @@
 #include "message_box.h"
 #include "raw_mouse_reader.h"
 #include "settings_record.h"
+#include "settings_written_listener.h"
 #include "status_text.h"
 #include "system_command_server.h"
 #include "transport.h"
@@ -92,6 +93,9 @@ void CUpdaterDlg::OnInitDialog() {
   RegisterRawInput();
   RegisterHidNotification();
   RegisterHotKeyAndSystemCommands();
+  // Other programs' writes are followed from the start.
+  connect(new SettingsWrittenListener(this), &SettingsWrittenListener::settingsWritten, this,
+          &CUpdaterDlg::OnSettingsWritten);
   setWindowTitle(QString::fromUtf8(kWindowTitle));
   InitDeviceIds();
   SetUpTabs();

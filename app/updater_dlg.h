@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "advanced_settings_page.h"
+#include "applied_groups.h"
 #include "basic_settings_page.h"
 #include "battery_state.h"
 #include "button_mapping_page.h"
@@ -103,6 +104,10 @@ class CUpdaterDlg : public CDialog {
   // Raw input from a mouse, named by the interface it came from.
   void OnRawInput(const std::string& deviceName);
 
+  // Another program has written to the mouse: what it holds now is read and shown, unapplied
+  // edits kept as after a reconnect. Announcements that come while a re-read waits make no other.
+  void OnSettingsWritten();
+
   // Apply and factory reset; each starts its sequence.
   void OnApply();
   void OnFactoryReset();
@@ -174,6 +179,8 @@ class CUpdaterDlg : public CDialog {
   uint8_t RefreshWireless();
   uint8_t ReadSettings(uint16_t delay, SettingsRecord& read);
   void ShowReadSettings(const SettingsRecord& read);
+  bool TakeHeldSettings(const SettingsRecord& held, SettingsRecord base, Connection connection);
+  void RereadNow();
   uint8_t EndRefresh(uint8_t status);
   uint8_t EndRefreshOnPairingPage(uint8_t status);
   void ReadDongleVersionBesideCable();
@@ -184,7 +191,14 @@ class CUpdaterDlg : public CDialog {
   void PostRawInput(const std::string& deviceName);
 
   // Apply and factory reset: the sequences.
-  void Apply(int tab, const SettingsRecord& edited);
+  // The pages' record and what the window took the mouse to hold when "APPLY" was pressed.
+  struct PressedEdits {
+    SettingsRecord edited;
+    SettingsRecord applied;
+  };
+  void Apply(int tab, const PressedEdits& edits);
+  void ShowAppliedSettings(const SettingsRecord& held, const SettingsRecord& written,
+                           const SettingsRecord& pressed, ConfirmedFields confirmed);
   void FactoryResetNow();
 
   // Device events, on the device thread.
@@ -235,6 +249,8 @@ class CUpdaterDlg : public CDialog {
   HidNotificationSource& m_notices;
   // Set while one raw input waits for the user-interface thread; later ones are not posted.
   std::atomic<bool> m_rawInputPending{false};
+  // Set while a re-read waits for the device thread, which clears it as the re-read begins.
+  std::atomic<bool> m_rereadPending{false};
   std::unique_ptr<RawMouseReader> m_rawReader;
   DeviceSequences m_sequences;
   DeviceEventPump m_eventPump;

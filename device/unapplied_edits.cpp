@@ -5,41 +5,62 @@
 namespace k5w {
 
 namespace {
-template <typename T>
-void Keep(const T& edited, const T& applied, T& read) {
-  if (edited != applied && read == applied) read = edited;
-}
-
-template <auto... Fields, typename Record>
-void KeepFields(const Record& edited, const Record& applied, Record& read) {
-  (Keep(edited.*Fields, applied.*Fields, read.*Fields), ...);
-}
-
 // A button's action as one value, to compare or to assign.
 template <typename Button>
 auto Action(Button& b) {
   return std::tie(b.action, b.code, b.param1, b.param2);
 }
-}  // namespace
 
-void KeepUnappliedEdits(const SettingsRecord& edited, const SettingsRecord& applied,
-                        SettingsRecord& read) {
+// Calls merge(edited, applied, read) for each value of the record that the user edits as one.
+template <typename Merge>
+void MergeValues(const SettingsRecord& edited, const SettingsRecord& applied, SettingsRecord& read,
+                 Merge merge) {
+  const auto each = [&](auto field) { merge(edited.*field, applied.*field, read.*field); };
   using R = SettingsRecord;
-  KeepFields<&R::header, &R::pollingRate, &R::powerSaving, &R::deepSleep, &R::filterFlags,
-             &R::preserved0D, &R::cpiLevelCount, &R::preserved07, &R::angleSnapping,
-             &R::rippleControl, &R::motionSync, &R::liftOffLed, &R::liftOffDistance,
-             &R::preserved0F>(edited, applied, read);
+  each(&R::header);
+  each(&R::pollingRate);
+  each(&R::powerSaving);
+  each(&R::deepSleep);
+  each(&R::filterFlags);
+  each(&R::preserved0D);
+  each(&R::cpiLevelCount);
+  each(&R::preserved07);
+  each(&R::angleSnapping);
+  each(&R::rippleControl);
+  each(&R::motionSync);
+  each(&R::liftOffLed);
+  each(&R::liftOffDistance);
+  each(&R::preserved0F);
   for (size_t i = 0; i < kCpiLevelCount; ++i) {
-    KeepFields<&CpiLevel::xyDiffer, &CpiLevel::cpiX, &CpiLevel::cpiY>(
-        edited.cpiLevels[i], applied.cpiLevels[i], read.cpiLevels[i]);
+    const CpiLevel& e = edited.cpiLevels[i];
+    const CpiLevel& a = applied.cpiLevels[i];
+    CpiLevel& r = read.cpiLevels[i];
+    merge(e.xyDiffer, a.xyDiffer, r.xyDiffer);
+    merge(e.cpiX, a.cpiX, r.cpiX);
+    merge(e.cpiY, a.cpiY, r.cpiY);
   }
   for (size_t j = 0; j < kButtonSlotCount; ++j) {
     const ButtonAssignment& e = edited.buttons[j];
     const ButtonAssignment& a = applied.buttons[j];
     ButtonAssignment& r = read.buttons[j];
-    if (Action(e) != Action(a) && Action(r) == Action(a)) Action(r) = Action(e);
-    KeepFields<&ButtonAssignment::clickFilter>(e, a, r);
+    merge(Action(e), Action(a), Action(r));
+    merge(e.clickFilter, a.clickFilter, r.clickFilter);
   }
+}
+}  // namespace
+
+void KeepUnappliedEdits(const SettingsRecord& edited, const SettingsRecord& applied,
+                        SettingsRecord& read) {
+  MergeValues(edited, applied, read, [](const auto& e, const auto& a, auto&& r) {
+    if (e != a && r == a) r = e;
+  });
+}
+
+void PutEditsOnTop(const SettingsRecord& edited, const SettingsRecord& applied,
+                   SettingsRecord& held) {
+  MergeValues(edited, applied, held, [](const auto& e, const auto& a, auto&& r) {
+    if (e != a) r = e;
+  });
 }
 
 }  // namespace k5w

@@ -14,4 +14,11 @@ namespace k5w {
 void KeepUnappliedEdits(const SettingsRecord& edited, const SettingsRecord& applied,
                         SettingsRecord& read);
 
+// What "APPLY" writes: the user's edits on top of what the mouse holds now. Every value in which
+// `edited` differs from `applied` is copied into `held`, whatever `held` has there; every other
+// value stays as the mouse holds it, so that no value the user left alone is written back over
+// what another program made of it. Values are the same as above.
+void PutEditsOnTop(const SettingsRecord& edited, const SettingsRecord& applied,
+                   SettingsRecord& held);
+
 }  // namespace k5w

@@ -120,6 +120,7 @@ enum class Role : uint8_t {
   kMouseBehind,  // a failure ends the refresh on the Pairing page: the mouse does not answer
   kBesideCable,  // the receiver's version beside the cable: a failure only leaves it unshown
   kLinkCheck,    // Apply's link check: a failure does not stop the write
+  kReadFirst,    // Apply's read of what the mouse holds: a failure stops it before any write
   kWrite,        // Apply's write (each chunk of the button map is one step)
 };
 
@@ -187,6 +188,7 @@ const std::vector<Step> kWirelessRefresh = {
 std::vector<Step> ApplySteps(Unit unit, uint8_t write, int chunks) {
   std::vector<Step> steps;
   if (unit == kReceiver) steps.push_back({kReceiver, cmd::kLinkCheck, Role::kLinkCheck});
+  steps.push_back({unit, cmd::kReadConfigBlock, Role::kReadFirst});
   for (int chunk = 0; chunk < chunks; ++chunk) steps.push_back({unit, write, Role::kWrite});
   return steps;
 }
@@ -272,9 +274,13 @@ struct Expected {
 
 Expected ExpectedApply(const Scenario& scenario, const Aim& aim) {
   std::vector<Harm> writes;
+  bool read = true;
   for (size_t i = 0; i < scenario.steps.size(); ++i) {
-    if (scenario.steps[i].role == Role::kWrite) writes.push_back(aim.At(i, scenario.steps[i].code));
+    const Step& step = scenario.steps[i];
+    if (step.role == Role::kReadFirst) read = Passes(aim.At(i, step.code));
+    if (step.role == Role::kWrite) writes.push_back(aim.At(i, step.code));
   }
+  if (!read) return {.confirmed = std::vector<bool>(writes.size(), false)};
   return {.confirmed = ConfirmedWrites(writes)};
 }
 

@@ -69,34 +69,40 @@ INSTANTIATE_TEST_SUITE_P(
         ApplyCase{"WiredBasic",
                   Connection::Wired,
                   kBasicTab,
-                  {{kWired, cmd::kWriteSensorSettings}},
-                  {500}},
+                  {{kWired, cmd::kReadConfigBlock}, {kWired, cmd::kWriteSensorSettings}},
+                  {110, 500}},
         ApplyCase{"WiredAdvanced",
                   Connection::Wired,
                   kAdvancedTab,
-                  {{kWired, cmd::kWriteGeneralSettings}},
-                  {500}},
+                  {{kWired, cmd::kReadConfigBlock}, {kWired, cmd::kWriteGeneralSettings}},
+                  {110, 500}},
         ApplyCase{"WiredButtonMapping",
                   Connection::Wired,
                   kButtonMappingTab,
-                  {{kWired, cmd::kWriteButtonMap}, {kWired, cmd::kWriteButtonMap}},
-                  {500, 100, 500, 100}},
+                  {{kWired, cmd::kReadConfigBlock},
+                   {kWired, cmd::kWriteButtonMap},
+                   {kWired, cmd::kWriteButtonMap}},
+                  {110, 500, 100, 500, 100}},
         ApplyCase{"WiredPower",
                   Connection::Wired,
                   kPowerTab,
-                  {{kWired, cmd::kWriteGeneralSettings}},
-                  {500}},
+                  {{kWired, cmd::kReadConfigBlock}, {kWired, cmd::kWriteGeneralSettings}},
+                  {110, 500}},
         ApplyCase{"WiredPairing", Connection::Wired, kPairingTab, {}, {}},
         ApplyCase{"WirelessBasic",
                   Connection::Wireless,
                   kBasicTab,
-                  {{kReceiver, cmd::kLinkCheck}, {kReceiver, cmd::kWriteSensorSettings}},
-                  {300, 880}},
+                  {{kReceiver, cmd::kLinkCheck},
+                   {kReceiver, cmd::kReadConfigBlock},
+                   {kReceiver, cmd::kWriteSensorSettings}},
+                  {300, 400, 880}},
         ApplyCase{"WirelessPower",
                   Connection::Wireless,
                   kPowerTab,
-                  {{kReceiver, cmd::kLinkCheck}, {kReceiver, cmd::kWriteGeneralSettings}},
-                  {300, 880}},
+                  {{kReceiver, cmd::kLinkCheck},
+                   {kReceiver, cmd::kReadConfigBlock},
+                   {kReceiver, cmd::kWriteGeneralSettings}},
+                  {300, 400, 880}},
         ApplyCase{"WirelessPairing",
                   Connection::Wireless,
                   kPairingTab,
@@ -114,8 +120,9 @@ TEST_F(MainWindowApplyTest, ApplyWhileNoDeviceFindsAReceiverPluggedSinceAndWrite
 
   EXPECT_EQ(ConnectionState, Connection::Wireless);
   EXPECT_EQ(Commands(), (std::vector<SentCommand>{{kReceiver, cmd::kLinkCheck},
+                                                  {kReceiver, cmd::kReadConfigBlock},
                                                   {kReceiver, cmd::kWriteSensorSettings}}));
-  EXPECT_EQ(Pauses(), (std::vector<int>{300, 880}));
+  EXPECT_EQ(Pauses(), (std::vector<int>{300, 400, 880}));
 }
 
 TEST_F(MainWindowApplyTest, OnlyTheGroupTheMouseConfirmedCountsAsApplied) {
@@ -260,7 +267,8 @@ TEST_F(MainWindowApplyTest, AfterPairingBesideTheCableTheWiredMouseIsFoundAgainF
   Window().OnApply();
   Settle();
 
-  EXPECT_EQ(Commands(), (std::vector<SentCommand>{{kWired, cmd::kWriteSensorSettings}}));
+  EXPECT_EQ(Commands(), (std::vector<SentCommand>{{kWired, cmd::kReadConfigBlock},
+                                                  {kWired, cmd::kWriteSensorSettings}}));
   EXPECT_EQ(g_receiverOpenedWhileWired, 0);
 
   ASSERT_TRUE(OpenDevice(kVendorId, kReceiverProductId));

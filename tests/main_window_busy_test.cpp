@@ -112,7 +112,10 @@ TEST_F(MainWindowBusyTest, WhileAWriteRunsTheButtonsWaitAndASecondApplyIsIgnored
   gate_.Open();
   Settle();
   EXPECT_EQ(Writes(), 1);
-  EXPECT_EQ(Commands().size(), 1u) << "no factory reset after the write";
+  const std::vector<test::SentCommand> readAndWrite = {
+      {sim::Unit::WiredMouse, cmd::kReadConfigBlock},
+      {sim::Unit::WiredMouse, cmd::kWriteSensorSettings}};
+  EXPECT_EQ(Commands(), readAndWrite) << "no factory reset after the write";
   EXPECT_EQ(HeldCpi(), 1600);
   // APPLY is dark for the applied edit.
   EXPECT_FALSE(window.Button(kApplyButton)->isEnabled());

@@ -68,7 +68,8 @@ TEST_F(MainWindowConnectionTest, BothDevicesAtStartUpTalkToTheCableAndShowTheRec
   ClearRecords();
   Window().OnApply();
   Settle();
-  EXPECT_EQ(Commands(), (std::vector<SentCommand>{{kWired, cmd::kWriteSensorSettings}}));
+  EXPECT_EQ(Commands(), (std::vector<SentCommand>{{kWired, cmd::kReadConfigBlock},
+                                                  {kWired, cmd::kWriteSensorSettings}}));
 }
 
 TEST_F(MainWindowConnectionTest, VersionsKeepTheirPointUnderACommaDecimalLocale) {
@@ -301,7 +302,8 @@ TEST_F(MainWindowConnectionTest, CableArrivingDuringAWirelessConnectionTakesOver
   ClearRecords();
   Window().OnApply();
   Settle();
-  EXPECT_EQ(Commands(), (std::vector<SentCommand>{{kWired, cmd::kWriteSensorSettings}}));
+  EXPECT_EQ(Commands(), (std::vector<SentCommand>{{kWired, cmd::kReadConfigBlock},
+                                                  {kWired, cmd::kWriteSensorSettings}}));
 }
 
 TEST_F(MainWindowConnectionTest, WiredArrivalWhoseOpenFailsStaysWiredUntilTheCableIsPulled) {
@@ -366,7 +368,8 @@ TEST_F(MainWindowConnectionTest, ReceiverArrivingBesideTheCableShowsItsVersionWi
   ClearRecords();
   Window().OnApply();
   Settle();
-  EXPECT_EQ(Commands(), (std::vector<SentCommand>{{kWired, cmd::kWriteSensorSettings}}));
+  EXPECT_EQ(Commands(), (std::vector<SentCommand>{{kWired, cmd::kReadConfigBlock},
+                                                  {kWired, cmd::kWriteSensorSettings}}));
 }
 
 TEST_F(MainWindowConnectionTest, MouseVersionWithALetterDigitStopsAtTheLetter) {
