@@ -1,52 +1,29 @@
-// The window's --simulate and k5wctl --simulate share one simulated mouse: its state file and
-// its lock. The window runs here on the virtual clock; k5wctl runs as a program of its own.
-
 #include <gtest/gtest.h>
-#include <stdio.h>
-#include <sys/wait.h>
+#include <stdlib.h>
 #include <unistd.h>
 
-#include <QLineEdit>
-
 #include <fstream>
-#include <memory>
 #include <string>
-#include <thread>
 
-#include "device_globals.h"
 #include "file_lock.h"
-#include "listener.h"
-#include "main_window_fixture.h"
-#include "message_box.h"
-#include "settings_record.h"
 #include "shared_sim_state.h"
-#include "sim_state_file.h"
-#include "simulation.h"
-#include "updater_dlg.h"
+#include "shared_simulation_fixture.h"
 
 namespace k5w {
 namespace {
 
 using sim::Unit;
+using test::K5wctl;
+using test::K5wctlRun;
 
-constexpr int kCpi1XBox = 1020;
-
-struct K5wctlRun {
-  int exitCode = -1;
-  std::string out;
+// This program's window and every k5wctl it starts are without a session bus: no write is
+// announced, and the window learns of another program's change only by reading the mouse.
+class MainWindowSharedSimulationTest : public test::SharedSimulationFixture {
+ protected:
+  MainWindowSharedSimulationTest() {
+    setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/bus", 1);
+  }
 };
-
-// k5wctl with the test's runtime directory, and so with the test's simulated devices.
-K5wctlRun K5wctl(const std::string& arguments) {
-  K5wctlRun run;
-  FILE* const pipe = popen((std::string(K5WCTL_PATH) + " " + arguments + " 2>&1").c_str(), "r");
-  if (pipe == nullptr) return run;
-  char buffer[256];
-  while (fgets(buffer, sizeof buffer, pipe) != nullptr) run.out += buffer;
-  const int status = pclose(pipe);
-  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
-}
 
 std::string Comm() {
   std::ifstream file("/proc/self/comm");
@@ -54,67 +31,6 @@ std::string Comm() {
   std::getline(file, name);
   return name;
 }
-
-class MainWindowSharedSimulationTest : public ::testing::Test {
- protected:
-  MainWindowSharedSimulationTest() {
-    ResetDeviceGlobals();
-    SetClock(clock_);
-  }
-  ~MainWindowSharedSimulationTest() override {
-    Close();
-    SetHidBackend(detached_);
-    SetClock(realClock_);
-  }
-
-  // Starts the window with --simulate=MODE, as the application object does.
-  CUpdaterDlg& Start(SimulatedPlugging plugging) {
-    simulation_ = std::make_unique<Simulation>(plugging, StatePath());
-    SetHidBackend(simulation_->Backend());
-    window_ = std::make_unique<CUpdaterDlg>(simulation_->Notices());
-    window_->Initialize();
-    Settle();
-    return *window_;
-  }
-  void Settle() { test::SettleWindow(*window_); }
-  // Changes made in the Simulated devices window are made on a thread of their own.
-  void SettleSimulation() {
-    EXPECT_TRUE(QTest::qWaitFor([this] { return !simulation_->Window().Busy(); }, 10000));
-  }
-
-  // Closes the window and ends this program's part of the simulation. Unplugging ends the
-  // threads that read the devices; the next start plugs them in again as its mode asks.
-  void Close() {
-    if (!simulation_) return;
-    window_.reset();
-    ResetDeviceGlobals();
-    simulation_->Window().SetPlugged(Unit::WiredMouse, false);
-    simulation_->Window().SetPlugged(Unit::Receiver, false);
-    SettleSimulation();
-    simulation_.reset();
-    for (int spin = 0; ListenerThreadCount() > 0 && spin < 1000000; ++spin) {
-      std::this_thread::yield();
-    }
-  }
-
-  QLineEdit& Cpi1X() { return *window_->BasicPage().Edit(kCpi1XBox); }
-  // The test's runtime folder is its own, so the state has a place.
-  static std::filesystem::path StatePath() { return sim::SimStatePath().value(); }
-  static sim::SimState Saved() { return sim::LoadSimState(StatePath()); }
-  static uint16_t SavedCpi1X() {
-    SettingsRecord held;
-    ParseBlock(Saved().mouse.block, held);
-    return held.cpiLevels[0].cpiX;
-  }
-
-  test::PrivateRuntimeDir runtimeDir_;
-  MessageBoxSeam::Recorder boxes_ = MessageBoxSeam::Record();
-  VirtualClock clock_;
-  RealClock realClock_;
-  sim::SimBackend detached_{std::make_shared<sim::SimModel>(clock_)};
-  std::unique_ptr<Simulation> simulation_;
-  std::unique_ptr<CUpdaterDlg> window_;
-};
 
 TEST_F(MainWindowSharedSimulationTest, TheWindowShowsWhatK5wctlSetBeforeItStarted) {
   const K5wctlRun set = K5wctl("--simulate=wired set cpi1=1000");
@@ -140,6 +56,22 @@ TEST_F(MainWindowSharedSimulationTest, AValueAppliedInTheWindowStaysOverARestart
 
   Start(SimulatedPlugging::kWired);
   EXPECT_EQ(Cpi1X().text(), "1200");
+}
+
+// The window still shows CPI 3 at 1600 when "Angle Snapping" is ticked and applied; the CPI that
+// k5wctl set stays.
+TEST_F(MainWindowSharedSimulationTest, ApplyKeepsWhatAnotherProgramChangedUnannounced) {
+  Start(SimulatedPlugging::kWired);
+  const K5wctlRun set = K5wctl("--simulate=wired set cpi3=2000");
+  ASSERT_EQ(set.exitCode, 0) << set.out;
+  ASSERT_EQ(Cpi3X().text(), "1600");
+
+  TickAngleSnappingAndApply();
+
+  EXPECT_EQ(SavedSettings().cpiLevels[2].cpiX, 2000);
+  EXPECT_EQ(SavedSettings().angleSnapping, 1);
+  EXPECT_EQ(Cpi3X().text(), "2000") << "the window shows what the mouse holds after APPLY";
+  EXPECT_FALSE(window_->Button(kApplyButton)->isEnabled());
 }
 
 TEST_F(MainWindowSharedSimulationTest, WhileAnotherProgramHoldsTheMouseApplyFailsWithOneMessage) {

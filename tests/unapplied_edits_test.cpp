@@ -64,5 +64,33 @@ TEST(UnappliedEditsTest, AButtonsActionIsKeptWholeAndItsFilterOnItsOwn) {
   EXPECT_EQ(read.buttons[kSlotForward].action, 0x0C) << "written meanwhile: the mouse's wins";
 }
 
+// What APPLY writes: every edit, whatever the mouse holds there, and elsewhere what the mouse
+// holds, not what the window last read.
+TEST(UnappliedEditsTest, EditsGoOnTopOfWhatTheMouseHoldsAndNothingElseOfTheWindowDoes) {
+  const SettingsRecord applied = Pattern(0);
+  SettingsRecord edited = applied;
+  edited.cpiLevels[0].cpiX = 1200;
+  edited.angleSnapping = 1;
+  edited.buttons[kSlotMiddle] = {0x02, 0x00, 0x06, 0, applied.buttons[kSlotMiddle].clickFilter};
+  SettingsRecord held = Pattern(1);
+  held.angleSnapping = 0;
+  const SettingsRecord before = held;
+
+  PutEditsOnTop(edited, applied, held);
+
+  SettingsRecord expected = before;
+  expected.cpiLevels[0].cpiX = 1200;
+  expected.angleSnapping = 1;
+  expected.buttons[kSlotMiddle].action = 0x02;
+  expected.buttons[kSlotMiddle].code = 0x00;
+  expected.buttons[kSlotMiddle].param1 = 0x06;
+  expected.buttons[kSlotMiddle].param2 = 0;
+  EXPECT_EQ(held, expected) << "the click filter, not edited, stays as the mouse holds it";
+
+  SettingsRecord untouched = Pattern(1);
+  PutEditsOnTop(applied, applied, untouched);
+  EXPECT_EQ(untouched, Pattern(1));
+}
+
 }  // namespace
 }  // namespace k5w
