@@ -4,6 +4,8 @@
 #include <QProcessEnvironment>
 #include <QTest>
 
+#include <string>
+
 #include "main_window_fixture.h"
 #include "mouse_bus_client.h"
 #include "system_command_server.h"
@@ -50,6 +52,16 @@ class MouseBusProgramTest : public ::testing::Test {
     return program_.exitCode();
   }
 
+  // The program's standard error, less the offscreen platform's own remark about the window.
+  std::string ErrorOutput() {
+    std::string output = program_.readAllStandardError().toStdString();
+    const std::string remark = "This plugin does not support propagateSizeHints()\n";
+    for (size_t at = output.find(remark); at != std::string::npos; at = output.find(remark)) {
+      output.erase(at, remark.size());
+    }
+    return output;
+  }
+
   test::PrivateRuntimeDir runtimeDir_;
   test::MouseBusClient client_{QStringLiteral("k5w-panel")};
   QProcess program_;
@@ -66,7 +78,7 @@ TEST_F(MouseBusProgramTest, TheWindowOffersTheMouseWhileItRuns) {
 
   EXPECT_EQ(CloseWindow(), 0);
   EXPECT_EQ(client_.NameOwner(), QString());
-  EXPECT_EQ(program_.readAllStandardError(), QByteArray());
+  EXPECT_EQ(ErrorOutput(), "");
 }
 
 TEST_F(MouseBusProgramTest, ANameTakenIsSaidOnceAndTheWindowRunsOn) {
@@ -77,14 +89,14 @@ TEST_F(MouseBusProgramTest, ANameTakenIsSaidOnceAndTheWindowRunsOn) {
 
   EXPECT_EQ(client_.NameOwner(), other);
   EXPECT_EQ(CloseWindow(), 0);
-  EXPECT_EQ(program_.readAllStandardError(),
+  EXPECT_EQ(ErrorOutput(),
             "k5w-config: another program has org.k5w.config on the session bus; the mouse is "
             "not offered there\n");
   EXPECT_TRUE(client_.Bus().unregisterService(test::kBusName));
 }
 
 TEST_F(MouseBusProgramTest, WithoutASessionBusTheWindowStartsSilently) {
-  const TempDir nowhere("k5w-no-bus");
+  const test::TempDir nowhere("k5w-no-bus");
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
   environment.insert("DBUS_SESSION_BUS_ADDRESS",
                      QString::fromStdString("unix:path=" + (nowhere.path() / "bus").string()));
@@ -93,7 +105,7 @@ TEST_F(MouseBusProgramTest, WithoutASessionBusTheWindowStartsSilently) {
 
   EXPECT_EQ(client_.NameOwner(), QString());
   EXPECT_EQ(CloseWindow(), 0);
-  EXPECT_EQ(program_.readAllStandardError(), QByteArray());
+  EXPECT_EQ(ErrorOutput(), "");
 }
 
 }  // namespace
