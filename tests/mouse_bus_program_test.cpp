@@ -8,6 +8,7 @@
 
 #include "main_window_fixture.h"
 #include "mouse_bus_client.h"
+#include "qt_print.h"
 #include "system_command_server.h"
 #include "temp_dir.h"
 

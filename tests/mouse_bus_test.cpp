@@ -22,6 +22,7 @@
 #include "main_window_fixture.h"
 #include "mouse_bus_client.h"
 #include "mouse_interface_xml.h"
+#include "qt_print.h"
 
 namespace k5w {
 namespace {
@@ -73,7 +74,7 @@ QVariantMap Replay(QVariantMap state, const std::vector<PropertiesChange>& chang
     EXPECT_FALSE(change.changed.isEmpty()) << "a signal that changes nothing";
     for (auto it = change.changed.cbegin(); it != change.changed.cend(); ++it) {
       EXPECT_TRUE(state.contains(it.key())) << "not a property: " << it.key().toStdString();
-      EXPECT_NE(state.value(it.key()), it.value())
+      EXPECT_TRUE(state.value(it.key()) != it.value())
           << it.key().toStdString() << " sent without a change";
       state[it.key()] = it.value();
     }
