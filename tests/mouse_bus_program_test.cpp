@@ -73,9 +73,10 @@ TEST_F(MouseBusProgramTest, TheWindowOffersTheMouseWhileItRuns) {
 
   EXPECT_FALSE(client_.NameOwner().isEmpty());
   const QVariantMap properties = client_.Properties();
-  EXPECT_EQ(properties.value("Connection"), "wired");
-  EXPECT_EQ(properties.value("BatteryLevel"), QVariant::fromValue<uchar>(85));
-  EXPECT_EQ(properties.value("MouseFirmware"), "1.03");
+  EXPECT_EQ(properties.value("Connection").toString(), "wired");
+  EXPECT_EQ(properties.value("BatteryLevel").metaType(), QMetaType::fromType<uchar>());
+  EXPECT_EQ(properties.value("BatteryLevel").toInt(), 85);
+  EXPECT_EQ(properties.value("MouseFirmware").toString(), "1.03");
 
   EXPECT_EQ(CloseWindow(), 0);
   EXPECT_EQ(client_.NameOwner(), QString());
