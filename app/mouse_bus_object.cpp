@@ -24,6 +24,7 @@ MouseBusObject::MouseBusObject(CUpdaterDlg& window)
   connect(&m_window, &CUpdaterDlg::batteryChanged, this, &MouseBusObject::ShowBattery);
 }
 
+// The name is let go at once, for a program started next, not when the connection closes.
 MouseBusObject::~MouseBusObject() {
   if (!m_connection) return;
   m_connection->unregisterService(Text(kMouseBusName));
@@ -90,7 +91,8 @@ void MouseBusObject::Update() {
   QDBusMessage signal = QDBusMessage::createSignal(
       Text(kMouseObjectPath), Text(kPropertiesInterface), Text(kPropertiesChanged));
   signal << Text(kMouseInterface) << changed << QStringList();
-  m_connection->send(signal);
+  // A bus that has gone away loses the signal; the window goes on without it.
+  static_cast<void>(m_connection->send(signal));
 }
 
 }  // namespace k5w
