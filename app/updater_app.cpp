@@ -10,6 +10,7 @@
 #include "hid_notification_source.h"
 #include "hidapi_backend.h"
 #include "instance_lock.h"
+#include "mouse_bus_object.h"
 #include "sim_state_file.h"
 #include "simulated_devices_window.h"
 #include "simulation.h"
@@ -33,9 +34,12 @@ void RunMainWindow(HidNotificationSource& notices, SimulatedDevicesWindow* simul
                      [&dialog, simulatorWindow] { simulatorWindow->ShowBeside(dialog); });
   }
   PrintStartupMarkerWhenShown(dialog);
-  // Made before the window's start-up, whose first battery reading it shows.
+  // The tray and the bus object are made before the window's start-up, whose first readings
+  // they show.
   std::optional<BatteryTray> tray;
   if (inTray) tray.emplace(dialog);
+  MouseBusObject bus(dialog);
+  bus.PublishOnSessionBus();
   dialog.DoModal();
 }
 

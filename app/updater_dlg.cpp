@@ -248,7 +248,10 @@ void CUpdaterDlg::showEvent(QShowEvent* event) {
 }
 
 void CUpdaterDlg::SetLabel(int id, const QString& text) {
-  m_sequences.OnUi([this, id, text] { Label(id)->setText(text); });
+  m_sequences.OnUi([this, id, text] {
+    Label(id)->setText(text);
+    emit infoLabelChanged(id, text);
+  });
 }
 
 void CUpdaterDlg::EnableApply(bool enable) {

@@ -100,6 +100,10 @@ class CUpdaterDlg : public CDialog {
 
   // Connection detection and status refresh; each starts its sequence, from any thread.
   void Reconnect();
+  // Reads the device's status again as at start-up, detecting the device first where there is
+  // none; a read queued and not yet begun takes the place of another. From the user-interface
+  // thread.
+  void RequestStatusRead();
   void OnDeviceChange(DeviceChange event, const std::string& name);
   // Raw input from a mouse, named by the interface it came from.
   void OnRawInput(const std::string& deviceName);
@@ -141,6 +145,8 @@ class CUpdaterDlg : public CDialog {
   void firstStatusShown();
   // The battery label has changed: a level read or reported, or none once the mouse is gone.
   void batteryChanged(const BatteryState& state);
+  // A label of the info area (MainWindowControl) now shows the text.
+  void infoLabelChanged(int id, const QString& text);
   // A second copy of the tool asked for this copy's window.
   void windowRequested();
 
@@ -172,6 +178,7 @@ class CUpdaterDlg : public CDialog {
 
   // Connection detection: the sequences.
   void RetryAfterHeld();
+  void ReadStatusAgain();
   uint8_t RefreshStatus(Connection state);
   void ReconnectNow();
   void ChangeDevice(DeviceChange event, const std::string& name);
@@ -231,6 +238,9 @@ class CUpdaterDlg : public CDialog {
   bool m_noAccessShown = false;
   // Set by the device thread while the device-held box is open; cleared when it is closed.
   std::atomic<bool> m_heldMessagePending = false;
+  // Set by the user-interface thread when it queues a status read; cleared by the device thread
+  // as the read begins.
+  std::atomic<bool> m_statusReadQueued = false;
 
   // User-interface thread from here on.
   bool m_refused = false;

@@ -10,6 +10,8 @@
 
 #include "desktop_environment.h"
 #include "main_window_fixture.h"
+#include "mouse_bus_client.h"
+#include "qt_print.h"
 #include "system_command_server.h"
 
 namespace k5w {
@@ -98,6 +100,25 @@ TEST_F(TraySecondCopyTest, SecondCopyOpensTheTraysWindowAndEnds) {
 
   EXPECT_TRUE(FirstShowsItsWindow());
   EXPECT_EQ(CloseFirst(), 0);
+}
+
+// The copy in the tray offers the mouse on the session bus as a window of its own does.
+TEST_F(TraySecondCopyTest, TheTrayCopyOffersTheMouseOnTheSessionBus) {
+  StartInTray();
+  test::MouseBusClient client(QStringLiteral("k5w-panel"));
+
+  // The mouse's firmware version is the last of them the first status display shows.
+  QVariantMap properties;
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] {
+        properties = client.Properties();
+        return !properties.value("MouseFirmware").toString().isEmpty();
+      },
+      kProgramTimeoutMs));
+  EXPECT_EQ(properties.value("Connection").toString(), "wireless");
+  EXPECT_EQ(properties.value("MouseFirmware").toString(), "1.03");
+  EXPECT_EQ(CloseFirst(), 0);
+  EXPECT_EQ(client.NameOwner(), QString());
 }
 
 TEST_F(TraySecondCopyTest, WithoutATrayTheToolSaysSoAndOpensItsWindow) {
