@@ -60,9 +60,10 @@ class AnnouncementListener {
       return std::exchange(heard_, {});
     }
     while (!gone_.contains(*marker)) {
-      const int processed = sd_bus_process(bus_.get(), nullptr);
-      if (processed < 0 || (processed == 0 && sd_bus_wait(bus_.get(), UINT64_MAX) < 0)) {
-        ADD_FAILURE() << "the session bus broke off: " << std::strerror(-processed);
+      int result = sd_bus_process(bus_.get(), nullptr);
+      if (result == 0) result = sd_bus_wait(bus_.get(), UINT64_MAX);
+      if (result < 0) {
+        ADD_FAILURE() << "the session bus broke off: " << std::strerror(-result);
         break;
       }
     }
