@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "session_bus_names.h"
+
 namespace k5w {
 
 namespace {
@@ -43,8 +45,8 @@ void AnnounceSettingsWritten(const std::string& command) {
   sd_bus* opened = nullptr;
   if (sd_bus_open_user(&opened) < 0) return;
   const BusConnection bus(opened);
-  if (sd_bus_emit_signal(bus.get(), kAnnouncementPath, kAnnouncementInterface,
-                         kSettingsWrittenSignal, "s", command.c_str()) < 0) {
+  if (sd_bus_emit_signal(bus.get(), kBusObjectPath, kChangesInterface, kSettingsWritten, "s",
+                         command.c_str()) < 0) {
     return;
   }
   FlushWithin(bus.get(), kBusWaitLimit);

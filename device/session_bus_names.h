@@ -1,0 +1,14 @@
+#pragma once
+
+namespace k5w {
+
+// The names under which the tool's programs meet on the user's session bus: the running window
+// owns kBusName and offers the mouse at kBusObjectPath; k5wctl broadcasts kSettingsWritten from
+// that path after every write.
+inline constexpr char kBusName[] = "org.k5w.config";
+inline constexpr char kBusObjectPath[] = "/org/k5w/config";
+inline constexpr char kMouseInterface[] = "org.k5w.config.Mouse";
+inline constexpr char kChangesInterface[] = "org.k5w.config.Changes";
+inline constexpr char kSettingsWritten[] = "SettingsWritten";
+
+}  // namespace k5w
