@@ -16,9 +16,9 @@ expected=(
   usr/share/applications/k5w-config.desktop
   usr/share/metainfo/org.k5w.config.metainfo.xml
   usr/share/icons/hicolor/scalable/apps/k5w-config.svg
-  usr/share/dbus-1/interfaces/org.k5w.config.Changes.xml
   usr/share/man/man1/k5w-config.1.gz
   usr/share/man/man1/k5wctl.1.gz
+  usr/share/dbus-1/interfaces/org.k5w.config.Changes.xml
   usr/share/doc/k5w-config/copyright
   usr/share/doc/k5w-config/changelog.gz
 )
