@@ -5,6 +5,7 @@
 #include "help_text.h"
 #include "output_check.h"
 #include "quoted_text.h"
+#include "settings_announcement.h"
 #include "sim_state_file.h"
 #include "simulated_devices.h"
 #include "system_hid_backend.h"
@@ -54,12 +55,21 @@ int RunSimulated(Command& command, const GlobalOptions& options, CommandContext&
   return code;
 }
 
-int RunCommand(Command& command, const GlobalOptions& options, std::istream& in, std::ostream& out,
-               std::ostream& err) {
-  CommandContext context{out, err, options.json, nullptr, &in};
+int RunOnDevices(Command& command, const GlobalOptions& options, CommandContext& context) {
   if (options.simulate) return RunSimulated(command, options, context);
   const std::unique_ptr<HidBackend> backend = MakeSystemHidBackend();
   return RunOn(*backend, command, options, context);
+}
+
+// Every window of the user reads the mouse again when told of a write; the simulated devices
+// count too, since the window can share them. A run that failed, even after a write, tells
+// nothing, and simulated devices whose state was not kept have not changed for anyone else.
+int RunCommand(Command& command, const GlobalOptions& options, std::istream& in, std::ostream& out,
+               std::ostream& err) {
+  CommandContext context{out, err, options.json, nullptr, &in};
+  const int code = RunOnDevices(command, options, context);
+  if (code == kExitOk && context.wrote) AnnounceSettingsWritten(std::string(command.Name()));
+  return code;
 }
 
 int RunArguments(std::span<const std::string> arguments, std::istream& in, std::ostream& out,

@@ -27,6 +27,9 @@ struct CommandContext {
   const std::atomic<bool>* stopRequested = nullptr;
   // What a FILE of "-" reads.
   std::istream* in = &std::cin;
+  // Set by a command once the mouse or the receiver has taken its write; a run that then ends
+  // well announces it to the user's other programs.
+  bool wrote = false;
 };
 
 // One subcommand of k5wctl.

@@ -31,6 +31,7 @@ int PairCommand::Execute(CommandContext& context, std::span<const std::string>) 
   if (pair != kStatusSuccess) {
     return Fail(context, CommandFailure(kReceiver, "PairDongle", pair) + ".", kExitDeviceFailure);
   }
+  context.wrote = true;
   if (context.json) {
     PrintJsonLine(context.out, {{"pairing", true}, {"instruction", kPairingInstruction}});
   } else {

@@ -13,6 +13,7 @@ int ResetCommand::Execute(CommandContext& context, std::span<const std::string>)
   if (DeviceError error = session.FactoryReset()) {
     return Fail(context, error.message, kExitDeviceFailure);
   }
+  context.wrote = true;
   if (context.json) {
     PrintJsonLine(context.out,
                   {{"connection", ConnectionText(session.connection())}, {"factoryReset", true}});

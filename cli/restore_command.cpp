@@ -86,6 +86,7 @@ int RestoreCommand::Execute(CommandContext& context, std::span<const std::string
   if (DeviceError error = WriteGroups(session, saved, kAllGroups)) {
     return Fail(context, error.message, kExitDeviceFailure);
   }
+  context.wrote = true;
   if (!context.json) context.out << "Written: " << GroupList(kAllGroups) << ".\n";
   const ReadBack readBack = ReadBackSettings(session, saved, AllSettings());
   if (readBack.error) return Fail(context, readBack.error.message, kExitDeviceFailure);

@@ -91,6 +91,7 @@ int SetCommand::Execute(CommandContext& context, std::span<const std::string> ar
   if (DeviceError error = WriteGroups(session, wanted, groups)) {
     return Fail(context, error.message, kExitDeviceFailure);
   }
+  context.wrote = true;
   if (!context.json) context.out << "Written: " << GroupList(groups) << ".\n";
 
   const ReadBack readBack = ReadBackSettings(session, wanted, SettingsOf(assignments));

@@ -19,6 +19,7 @@ expected=(
   usr/share/dbus-1/interfaces/org.k5w.config.Mouse.xml
   usr/share/man/man1/k5w-config.1.gz
   usr/share/man/man1/k5wctl.1.gz
+  usr/share/dbus-1/interfaces/org.k5w.config.Changes.xml
   usr/share/doc/k5w-config/copyright
   usr/share/doc/k5w-config/changelog.gz
 )

@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -72,10 +73,13 @@ class K5wctlFixture : public ::testing::Test {
     for (std::string& argument : arguments) argv.push_back(argument.data());
     argv.push_back(nullptr);
     std::vector<std::string> environment = {"XDG_RUNTIME_DIR=" + runtimeDir_.string()};
+    for (const auto& [name, value] : variables_) {
+      if (value) environment.push_back(name + "=" + *value);
+    }
     for (char** variable = environ; *variable != nullptr; ++variable) {
-      if (!std::string_view(*variable).starts_with("XDG_RUNTIME_DIR=")) {
-        environment.push_back(*variable);
-      }
+      const std::string_view entry(*variable);
+      const std::string name(entry.substr(0, entry.find('=')));
+      if (name != "XDG_RUNTIME_DIR" && !variables_.contains(name)) environment.push_back(*variable);
     }
     std::vector<char*> envp;
     for (std::string& variable : environment) envp.push_back(variable.data());
@@ -137,6 +141,8 @@ class K5wctlFixture : public ::testing::Test {
 
   std::filesystem::path dir_;
   std::filesystem::path runtimeDir_;  // XDG_RUNTIME_DIR of the runs
+  // Other variables the runs see in place of the test's own: a value, or nullopt for none.
+  std::map<std::string, std::optional<std::string>> variables_;
 };
 
 }  // namespace k5w::test
