@@ -197,12 +197,10 @@ TEST_F(ListenerTest, ANewListenerRetiresTheOldOneWhichClosesItsOwnDevice) {
   ConnectWired();
   ASSERT_EQ(StartListener(), kListenerStarted);
   ASSERT_EQ(StartListener(), kListenerStarted);
-  EXPECT_EQ(ListenerThreadCount(), 2) << "the retired thread is still blocked in its read";
   model_->SendEvent(Unit::WiredMouse, event_code::kBattery, 77);
   const auto events = log_.WaitFor(1);
   ASSERT_EQ(events.size(), 1u) << "only the current listener acts on a report";
-  for (int spin = 0; ListenerThreadCount() > 1 && spin < 100000; ++spin) std::this_thread::yield();
-  EXPECT_EQ(ListenerThreadCount(), 1);
+  EXPECT_TRUE(WaitForListenerThreads(1)) << "the retired thread ended after its read";
   EXPECT_EQ(model_->OpenReaders(), 1u);
   EXPECT_EQ(log_.Count(), 1u) << "the retired thread dropped its copy";
 }

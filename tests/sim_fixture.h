@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <thread>
 
@@ -34,10 +35,16 @@ class SimFixture : public ::testing::Test {
   }
 
   static void WaitForListenersToEnd() {
-    for (int spin = 0; ListenerThreadCount() > 0 && spin < 100000; ++spin) {
-      std::this_thread::yield();
+    EXPECT_TRUE(WaitForListenerThreads(0)) << "a listener thread did not end";
+  }
+  // A retired listener ends at the end of its read, which returns within kReadWait of real time
+  // on any clock: the wait for it is bounded in real time, not in turns of a loop.
+  static bool WaitForListenerThreads(size_t count) {
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (ListenerThreadCount() > count && std::chrono::steady_clock::now() < limit) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    EXPECT_EQ(ListenerThreadCount(), 0) << "a listener thread did not end";
+    return ListenerThreadCount() == count;
   }
 
   void PlugWired() { model_->Plug(sim::Unit::WiredMouse, true); }
