@@ -410,12 +410,13 @@ class FaultMatrixTest : public test::MainWindowFixture,
 
   // Back to nothing plugged and no window, as at the start of the test.
   void EndCase() {
+    // Unplugged first, so that the reading threads the window joins end at once.
+    model_->Plug(kWired, false);
+    model_->Plug(kReceiver, false);
     window_.reset();
     ResetDeviceGlobals();
     trigger_.Disarm();
     model_->ClearFaults();
-    model_->Plug(kWired, false);
-    model_->Plug(kReceiver, false);
     for (int spin = 0; counter_.OpenDevices() > 0 && spin < 1000000; ++spin) {
       std::this_thread::yield();
     }

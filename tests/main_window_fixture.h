@@ -103,12 +103,13 @@ class MainWindowFixture : public SimFixture {
  protected:
   MainWindowFixture() { SetHidBackend(counter_); }
   // Every thread that reads a device (the listener, the raw mouse reader) ends before the
-  // devices and the clock it uses go away.
+  // devices and the clock it uses go away. Unplugged first, the devices end the reads at once,
+  // so that the window does not wait for them to time out.
   ~MainWindowFixture() override {
-    window_.reset();
-    ResetDeviceGlobals();
     model_->Plug(sim::Unit::WiredMouse, false);
     model_->Plug(sim::Unit::Receiver, false);
+    window_.reset();
+    ResetDeviceGlobals();
     for (int spin = 0; counter_.OpenDevices() > 0 && spin < 1000000; ++spin) {
       std::this_thread::yield();
     }

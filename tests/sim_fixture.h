@@ -39,7 +39,7 @@ class SimFixture : public ::testing::Test {
   }
   // A retired listener ends at the end of its read, which returns within kReadWait of real time
   // on any clock: the wait for it is bounded in real time, not in turns of a loop.
-  static bool WaitForListenerThreads(size_t count) {
+  static bool WaitForListenerThreads(int count) {
     const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (ListenerThreadCount() > count && std::chrono::steady_clock::now() < limit) {
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
