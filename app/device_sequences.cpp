@@ -14,6 +14,16 @@ DeviceSequences::~DeviceSequences() {
   Finish();
 }
 
+void DeviceSequences::StartOnce(std::atomic<bool>& waiting, Work sequence) {
+  if (waiting.exchange(true)) return;
+  Start(
+      [&waiting, sequence = std::move(sequence)] {
+        waiting = false;
+        sequence();
+      },
+      nullptr);
+}
+
 void DeviceSequences::Start(Work sequence, Work then) {
   {
     const std::lock_guard lock(m_mutex);

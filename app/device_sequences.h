@@ -2,6 +2,7 @@
 
 #include <QObject>
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -35,6 +36,9 @@ class DeviceSequences final : public QObject, public SequenceHost {
   DeviceSequences& operator=(const DeviceSequences&) = delete;
 
   void Start(Work sequence, Work then) override;
+  // Starts the sequence unless one started with the same flag still waits its turn, which then
+  // answers this request too; the flag is cleared as the sequence begins. From any thread.
+  void StartOnce(std::atomic<bool>& waiting, Work sequence);
   // From the device thread; on the user-interface thread the step runs at once.
   void OnUi(Work step) override;
 

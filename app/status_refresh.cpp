@@ -165,8 +165,7 @@ bool CUpdaterDlg::TakeHeldSettings(const SettingsRecord& held, SettingsRecord ba
 }
 
 void CUpdaterDlg::OnSettingsWritten() {
-  if (m_rereadPending.exchange(true)) return;
-  m_sequences.Start([this] { RereadNow(); }, nullptr);
+  m_sequences.StartOnce(m_rereadPending, [this] { RereadNow(); });
 }
 
 // Only the block is read: the connection, versions and battery are not what another program
@@ -174,7 +173,6 @@ void CUpdaterDlg::OnSettingsWritten() {
 // removal.
 void CUpdaterDlg::RereadNow() {
   assert(m_sequences.OnDeviceThread());
-  m_rereadPending = false;
   const Connection connection = ConnectionState;
   if (connection == Connection::NoDevice) return;
   SettingsRecord read;

@@ -11,13 +11,7 @@ namespace k5w {
 // device thread is busy: one read that has not begun answers them all.
 void CUpdaterDlg::RequestStatusRead() {
   assert(m_sequences.OnUiThread());
-  if (m_statusReadQueued.exchange(true)) return;
-  m_sequences.Start(
-      [this] {
-        m_statusReadQueued = false;
-        ReadStatusAgain();
-      },
-      nullptr);
+  m_sequences.StartOnce(m_statusReadQueued, [this] { ReadStatusAgain(); });
 }
 
 // Without a device it is looked for first, as after the device-held box; with one, the
