@@ -151,14 +151,22 @@ constexpr Subcommand kSubcommands[] = {
     {"list", "", 0, List},      {"save", " NAME", 1, Save},        {"apply", " NAME", 1, Apply},
     {"show", " NAME", 1, Show}, {"rename", " OLD NEW", 2, Rename}, {"delete", " NAME", 1, Delete},
 };
+
+// "usage: k5wctl profile list | save NAME | ..."
+std::string Usage() {
+  std::string usage = "usage: k5wctl profile ";
+  for (const Subcommand& subcommand : kSubcommands) {
+    if (&subcommand != std::begin(kSubcommands)) usage += " | ";
+    usage.append(subcommand.name).append(subcommand.arguments);
+  }
+  return usage;
+}
 }  // namespace
 
 int ProfileCommand::Execute(CommandContext& context, std::span<const std::string> arguments) {
   const auto found = std::ranges::find(kSubcommands, arguments[0], &Subcommand::name);
   if (found == std::end(kSubcommands)) {
-    return Fail(context,
-                "profile: no subcommand " + Quoted(arguments[0]) + "; usage: k5wctl profile " +
-                    std::string(Arguments()),
+    return Fail(context, "profile: no subcommand " + Quoted(arguments[0]) + "; " + Usage(),
                 kExitBadInput);
   }
   if (arguments.size() - 1 != found->count) {

@@ -8,11 +8,9 @@ namespace k5w::cli {
 class ProfileCommand final : public Command {
  public:
   std::string_view Name() const override { return "profile"; }
-  std::string_view Arguments() const override {
-    return "list|save NAME|apply NAME|show NAME|rename OLD NEW|delete NAME";
-  }
+  std::string_view Arguments() const override { return "SUBCOMMAND ..."; }
   std::string_view Summary() const override {
-    return "keep named sets of settings on the computer and write one to the mouse";
+    return "named sets of settings on the computer: list, save, apply, show, rename, delete";
   }
   bool OffersJson() const override { return true; }
 

@@ -97,7 +97,8 @@ TEST_F(CliProfileTest, ExitCodesAreThoseOfRestore) {
     std::string said;
   };
   const std::vector<Case> cases = {
-      {{"profile", "nothing"}, 2, "no subcommand \"nothing\""},
+      {{"profile", "nothing"}, 2, "no subcommand \"nothing\"; usage: k5wctl profile list | save"},
+      {{"profile"}, 2, "usage: k5wctl profile SUBCOMMAND"},
       {{"profile", "list", "extra"}, 2, "usage: k5wctl profile list"},
       {{"profile", "rename", "Desktop"}, 2, "usage: k5wctl profile rename OLD NEW"},
       {{"profile", "save", "../x"}, 2, "cannot be a profile name"},
@@ -116,9 +117,9 @@ TEST_F(CliProfileTest, ExitCodesAreThoseOfRestore) {
     for (const bool json : {false, true}) {
       if (json) arguments.push_back("--json");
       const ProcessResult run = K5wctl(arguments);
-      EXPECT_EQ(run.exitCode, c.exitCode) << c.arguments[1] << " " << json << ": " << run.err;
+      EXPECT_EQ(run.exitCode, c.exitCode) << c.arguments.back() << " " << json << ": " << run.err;
       EXPECT_NE(run.err.find(c.said), std::string::npos) << run.err;
-      EXPECT_EQ(run.out, "") << c.arguments[1];
+      EXPECT_EQ(run.out, "") << c.arguments.back();
     }
   }
   EXPECT_EQ(ReadText(Folder() / "Desktop.json"), desktop);
