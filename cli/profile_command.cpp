@@ -106,9 +106,8 @@ int Show(CommandContext& context, const ProfileStore& store, Arguments arguments
   SettingsRecord saved;
   ParseBlock(std::get<ConfigBlock>(block), saved);
   if (context.json) {
-    JsonValue settings = SettingsJson(saved, Connection::NoDevice);
-    settings.erase("connection");
-    PrintJsonLine(context.out, {{"profile", arguments[0]}, {"settings", settings["settings"]}});
+    const JsonValue shown = SettingsJson(saved, Connection::NoDevice);
+    PrintJsonLine(context.out, {{"profile", arguments[0]}, {"settings", shown.at("settings")}});
   } else {
     PrintSettings(context.out, saved, Connection::NoDevice);
   }
