@@ -7,6 +7,7 @@
 #include "devices_command.h"
 #include "dump_command.h"
 #include "pair_command.h"
+#include "profile_command.h"
 #include "reset_command.h"
 #include "restore_command.h"
 #include "set_command.h"
@@ -28,6 +29,7 @@ std::vector<std::unique_ptr<Command>> BuildCommands() {
   commands.push_back(std::make_unique<DumpCommand>());
   commands.push_back(std::make_unique<BackupCommand>());
   commands.push_back(std::make_unique<RestoreCommand>());
+  commands.push_back(std::make_unique<ProfileCommand>());
   commands.push_back(std::make_unique<DevicesCommand>());
   return commands;
 }

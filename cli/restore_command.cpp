@@ -1,13 +1,10 @@
 #include "restore_command.h"
 
-#include <nlohmann/json.hpp>
-
 #include "backup_file.h"
-#include "device_session.h"
 #include "file_read.h"
 #include "output_format.h"
 #include "quoted_text.h"
-#include "settings_update.h"
+#include "saved_settings_write.h"
 #include "utf8_path.h"
 
 namespace k5w::cli {
@@ -37,33 +34,10 @@ std::string Source(const std::string& path) {
   return path == kStandardStream ? "standard input" : Escaped(path);
 }
 
-// On the cable the mouse keeps the rate it runs at through the receiver; the saved rate may
-// replace it there only if the cable runs it too, as with set. Returns kExitOk to go on, else
-// the exit code after the message.
-int CheckCableRate(CommandContext& context, DeviceSession& session, const SettingsRecord& saved) {
-  if (session.connection() != Connection::Wired) return kExitOk;
-  ConfigBlock block{};
-  if (DeviceError error = session.ReadBlock(block)) {
-    return Fail(context, error.message, kExitDeviceFailure);
-  }
-  SettingsRecord held;
-  ParseBlock(block, held);
-  if (std::optional<InputError> error = CheckConnection(saved, held, Connection::Wired)) {
-    return Fail(context, error->text, kExitBadInput);
-  }
-  return kExitOk;
-}
-
-std::vector<const Setting*> AllSettings() {
-  std::vector<const Setting*> settings;
-  for (const Setting& setting : Settings()) settings.push_back(&setting);
-  return settings;
-}
 }  // namespace
 
-// The whole file is checked before the mouse is even looked for, and the saved values against
-// what the connection can take before anything is written; then all three groups are written
-// from the saved block and read back.
+// The whole file is checked before the mouse is even looked for; then all three groups are
+// written from the saved block as WriteSavedSettings does.
 int RestoreCommand::Execute(CommandContext& context, std::span<const std::string> arguments) {
   const std::string& path = arguments[0];
   const FileText file = ReadBackupText(context, path);
@@ -76,29 +50,7 @@ int RestoreCommand::Execute(CommandContext& context, std::span<const std::string
   }
   SettingsRecord saved;
   ParseBlock(std::get<ConfigBlock>(block), saved);
-
-  DeviceSession session;
-  if (DeviceError error = session.Open()) return Fail(context, error.message, kExitDeviceFailure);
-  // No other program writes between the check of the held rate, these writes and their read-back.
-  const DeviceClaim claim;
-  if (DeviceError error = HeldError(claim)) return Fail(context, error.message, kExitDeviceFailure);
-  if (const int code = CheckCableRate(context, session, saved); code != kExitOk) return code;
-  if (DeviceError error = WriteGroups(session, saved, kAllGroups)) {
-    return Fail(context, error.message, kExitDeviceFailure);
-  }
-  context.wrote = true;
-  if (!context.json) context.out << "Written: " << GroupList(kAllGroups) << ".\n";
-  const ReadBack readBack = ReadBackSettings(session, saved, AllSettings());
-  if (readBack.error) return Fail(context, readBack.error.message, kExitDeviceFailure);
-  if (context.json) {
-    JsonValue notTaken = JsonValue::array();
-    for (const Setting* setting : readBack.notTaken) notTaken.push_back(setting->name);
-    PrintJsonLine(context.out, {{"restored", path},
-                                {"connection", ConnectionText(session.connection())},
-                                {"written", GroupsJson(kAllGroups)},
-                                {"notTaken", std::move(notTaken)}});
-  }
-  return ReportNotTaken(context, readBack, saved);
+  return WriteSavedSettings(context, saved, SavedGroups::kAll, "restored", path);
 }
 
 }  // namespace k5w::cli

@@ -30,6 +30,14 @@ std::vector<SettingGroup> ChangedGroups(const SettingsRecord& before, const Sett
   return groups;
 }
 
+std::vector<SettingGroup> DifferingGroups(const SettingsRecord& a, const SettingsRecord& b) {
+  std::vector<SettingGroup> groups;
+  for (SettingGroup group : kAllGroups) {
+    if (PayloadDiffers(group, a, b)) groups.push_back(group);
+  }
+  return groups;
+}
+
 DeviceError WriteGroups(DeviceSession& session, const SettingsRecord& record,
                         std::span<const SettingGroup> groups) {
   for (size_t i = 0; i < groups.size(); ++i) {

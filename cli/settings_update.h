@@ -16,6 +16,9 @@ namespace k5w::cli {
 std::vector<SettingGroup> ChangedGroups(const SettingsRecord& before, const SettingsRecord& after,
                                         std::span<const Assignment> assignments);
 
+// The groups whose payload differs between the two records, in the order they are written.
+std::vector<SettingGroup> DifferingGroups(const SettingsRecord& a, const SettingsRecord& b);
+
 // Writes the groups in the order given. On a failure the message also says which groups were
 // written and which were not.
 DeviceError WriteGroups(DeviceSession& session, const SettingsRecord& record,

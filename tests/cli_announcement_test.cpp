@@ -170,6 +170,7 @@ class CliAnnouncementTest : public test::K5wctlFixture {
 
 TEST_F(CliAnnouncementTest, EachWriteThatSucceededIsAnnouncedOnceWithItsCommand) {
   const std::string backup = (dir_ / "backup.json").string();
+  variables_["XDG_CONFIG_HOME"] = (dir_ / "config").string();
   struct Case {
     std::vector<std::string> arguments;
     int exitCode;
@@ -186,15 +187,20 @@ TEST_F(CliAnnouncementTest, EachWriteThatSucceededIsAnnouncedOnceWithItsCommand)
       // The mouse holds the value already: nothing is written.
       {{"--simulate=wired", "set", "cpi1=1000"}, kExitOk, {}},
       {{"--simulate=wired", "set", "cpi1=banana"}, kExitBadInput, {}},
+      {{"--simulate=wired", "profile", "save", "Desktop"}, kExitOk, {}},
+      // The mouse holds the profile already: nothing is written.
+      {{"--simulate=wired", "profile", "apply", "Desktop"}, kExitOk, {}},
       {{"--simulate=wired", "restore", backup}, kExitOk, {Announced("restore")}},
       {{"--simulate=wired", "restore", (dir_ / "missing.json").string()}, kExitBadInput, {}},
       {{"--simulate=wired", "reset"}, kExitOk, {Announced("reset")}},
+      {{"--simulate=wired", "profile", "apply", "Desktop"}, kExitOk, {Announced("profile")}},
       {{"--simulate=wireless", "set", "cpi1=1600"}, kExitOk, {Announced("set")}},
       {{"--simulate=wireless", "pair"}, kExitOk, {Announced("pair")}},
       // The receiver with no mouse answering behind it.
       {{"--simulate=off", "set", "cpi1=1200"}, kExitDeviceFailure, {}},
       {{"--simulate=off", "restore", backup}, kExitDeviceFailure, {}},
       {{"--simulate=off", "reset"}, kExitDeviceFailure, {}},
+      {{"--simulate=off", "profile", "apply", "Desktop"}, kExitDeviceFailure, {}},
       {{"--simulate=off", "pair"}, kExitDeviceFailure, {}},
   };
   for (const Case& row : cases) {

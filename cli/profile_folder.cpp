@@ -1,0 +1,30 @@
+#include <cstdlib>
+
+#include "profile_store.h"
+
+namespace k5w::cli {
+
+namespace {
+namespace fs = std::filesystem;
+
+// A folder named by the environment counts only when absolute, as the base directory rules say.
+std::optional<fs::path> AbsoluteFolder(const char* variable) {
+  const char* value = std::getenv(variable);
+  if (value == nullptr) return std::nullopt;
+  fs::path folder(value);
+  if (!folder.is_absolute()) return std::nullopt;
+  return folder;
+}
+}  // namespace
+
+std::optional<fs::path> ProfileFolder() {
+  std::optional<fs::path> config = AbsoluteFolder("XDG_CONFIG_HOME");
+  if (!config) {
+    const std::optional<fs::path> home = AbsoluteFolder("HOME");
+    if (!home) return std::nullopt;
+    config = *home / ".config";
+  }
+  return *config / "k5w-config" / "profiles";
+}
+
+}  // namespace k5w::cli
