@@ -34,10 +34,10 @@ double FastestNsPerMember(const std::string& text, size_t count, std::string& me
   double fastest = 1e300;
   for (int run = 0; run < kRuns; ++run) {
     const std::clock_t start = std::clock();
-    const auto parsed = k5w::cli::ReadBackup(text);
+    const auto parsed = k5w::ReadBackup(text);
     const double ns = static_cast<double>(std::clock() - start) * 1e9 / CLOCKS_PER_SEC;
     fastest = std::min(fastest, ns / static_cast<double>(count));
-    const auto* error = k5w::cli::ErrorOf(parsed);
+    const auto* error = k5w::ErrorOf(parsed);
     message = error != nullptr ? error->text : "accepted";
   }
   return fastest;

@@ -8,20 +8,11 @@
 #include "connection.h"
 #include "device_claim.h"
 #include "device_failure.h"
+#include "mouse_status.h"
 #include "setting_table.h"
 #include "settings_record.h"
 
 namespace k5w::cli {
-
-struct MouseStatus {
-  Connection connection = Connection::NoDevice;
-  uint16_t mouseFirmware = 0;
-  uint8_t battery = 0;
-  // The receiver's firmware word; nullopt without a receiver, or, through the receiver, for a
-  // version of 2.00 or more, which the window leaves blank there.
-  std::optional<uint16_t> receiverFirmware;
-  ConfigBlock block{};
-};
 
 // The mouse as k5wctl talks to it, found the way the window finds it: on its cable first, else
 // through the receiver. Through the receiver every command is preceded by the link check, and

@@ -5,6 +5,7 @@
 #include "block_hex.h"
 #include "device_session.h"
 #include "output_format.h"
+#include "status_text.h"
 
 namespace k5w::cli {
 

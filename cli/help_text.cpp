@@ -7,6 +7,7 @@
 #include "command_list.h"
 #include "output_format.h"
 
+#include "software_version.h"
 #include "version.h"
 
 namespace k5w::cli {
@@ -121,7 +122,7 @@ std::string HelpText() {
 }
 
 std::string VersionLine() {
-  return std::string("k5wctl ") + kProjectVersion + " (software version " + kSoftwareVersion +
+  return std::string("k5wctl ") + kProjectVersion + " (software version " + SoftwareVersionText() +
          ")\n";
 }
 

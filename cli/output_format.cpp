@@ -7,6 +7,7 @@
 #include "device_ids.h"
 #include "json_writer.h"
 #include "setting_table.h"
+#include "software_version.h"
 #include "status_text.h"
 #include "version.h"
 
@@ -109,23 +110,11 @@ void PrintJsonLine(std::ostream& out, const JsonValue& value) {
   out << WriteJson(value) << std::endl;
 }
 
-std::string ConnectionText(Connection connection) {
-  switch (connection) {
-    case Connection::Wired:
-      return "Wired";
-    case Connection::Wireless:
-      return "Wireless";
-    case Connection::NoDevice:
-      break;
-  }
-  return "N/A";
-}
-
 void PrintStatus(std::ostream& out, const MouseStatus& status) {
   const bool wired = status.connection == Connection::Wired;
   TextTable table;
   table.AddRow({"Connection:", ConnectionText(status.connection)});
-  table.AddRow({"Software Version:", kSoftwareVersion});
+  table.AddRow({"Software Version:", SoftwareVersionText()});
   table.AddRow({"Mouse Firmware Version:", VersionText(status.mouseFirmware)});
   table.AddRow({"Dongle Firmware Version:", ReceiverText(status)});
   table.AddRow({"Battery Level:", BatteryText(status.battery, wired)});
@@ -136,7 +125,7 @@ JsonValue StatusJson(const MouseStatus& status) {
   const bool wired = status.connection == Connection::Wired;
   return {
       {"connection", ConnectionText(status.connection)},
-      {"softwareVersion", kSoftwareVersion},
+      {"softwareVersion", SoftwareVersionText()},
       {"mouseFirmware", VersionText(status.mouseFirmware)},
       {"receiverFirmware",
        status.receiverFirmware ? JsonValue(VersionText(*status.receiverFirmware)) : JsonValue()},

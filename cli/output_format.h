@@ -34,9 +34,6 @@ class TextTable {
 // One compact JSON object on a line of its own, flushed, so that readers of a pipe get it whole.
 void PrintJsonLine(std::ostream& out, const JsonValue& value);
 
-// "Wired", "Wireless" or "N/A", as the info area shows it.
-std::string ConnectionText(Connection connection);
-
 // The info area: connection, software and firmware versions, battery.
 void PrintStatus(std::ostream& out, const MouseStatus& status);
 JsonValue StatusJson(const MouseStatus& status);

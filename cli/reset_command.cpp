@@ -4,6 +4,7 @@
 
 #include "device_session.h"
 #include "output_format.h"
+#include "status_text.h"
 
 namespace k5w::cli {
 

@@ -7,6 +7,7 @@
 #include "device_session.h"
 #include "output_format.h"
 #include "settings_update.h"
+#include "status_text.h"
 
 namespace k5w::cli {
 

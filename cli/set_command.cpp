@@ -8,6 +8,7 @@
 #include "quoted_text.h"
 #include "setting_table.h"
 #include "settings_update.h"
+#include "status_text.h"
 
 namespace k5w::cli {
 

@@ -4,20 +4,6 @@
 
 namespace k5w::cli {
 
-namespace {
-bool PayloadDiffers(SettingGroup group, const SettingsRecord& a, const SettingsRecord& b) {
-  switch (group) {
-    case SettingGroup::kSensor:
-      return PackSensorPayload(a) != PackSensorPayload(b);
-    case SettingGroup::kGeneral:
-      return PackGeneralPayload(a) != PackGeneralPayload(b);
-    case SettingGroup::kButtons:
-      return PackButtonPayload(a) != PackButtonPayload(b);
-  }
-  return true;
-}
-}  // namespace
-
 std::vector<SettingGroup> ChangedGroups(const SettingsRecord& before, const SettingsRecord& after,
                                         std::span<const Assignment> assignments) {
   std::vector<SettingGroup> groups;
@@ -25,15 +11,7 @@ std::vector<SettingGroup> ChangedGroups(const SettingsRecord& before, const Sett
     const bool assigned = std::ranges::any_of(assignments, [group](const Assignment& assignment) {
       return assignment.setting->group == group;
     });
-    if (assigned && PayloadDiffers(group, before, after)) groups.push_back(group);
-  }
-  return groups;
-}
-
-std::vector<SettingGroup> DifferingGroups(const SettingsRecord& a, const SettingsRecord& b) {
-  std::vector<SettingGroup> groups;
-  for (SettingGroup group : kAllGroups) {
-    if (PayloadDiffers(group, a, b)) groups.push_back(group);
+    if (assigned && GroupDiffers(group, before, after)) groups.push_back(group);
   }
   return groups;
 }
@@ -78,15 +56,6 @@ int ReportNotTaken(CommandContext& context, const ReadBack& readBack,
                             FoundText(*setting, readBack.held));
   }
   return readBack.notTaken.empty() ? kExitOk : kExitDeviceFailure;
-}
-
-std::string GroupList(std::span<const SettingGroup> groups) {
-  std::string list;
-  for (SettingGroup group : groups) {
-    if (!list.empty()) list += ", ";
-    list += GroupName(group);
-  }
-  return list;
 }
 
 }  // namespace k5w::cli

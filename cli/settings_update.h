@@ -6,6 +6,7 @@
 
 #include "command.h"
 #include "device_session.h"
+#include "group_difference.h"
 #include "setting_table.h"
 #include "settings_record.h"
 
@@ -15,9 +16,6 @@ namespace k5w::cli {
 // order they are written: sensor, general, buttons.
 std::vector<SettingGroup> ChangedGroups(const SettingsRecord& before, const SettingsRecord& after,
                                         std::span<const Assignment> assignments);
-
-// The groups whose payload differs between the two records, in the order they are written.
-std::vector<SettingGroup> DifferingGroups(const SettingsRecord& a, const SettingsRecord& b);
 
 // Writes the groups in the order given. On a failure the message also says which groups were
 // written and which were not.
@@ -37,8 +35,5 @@ ReadBack ReadBackSettings(DeviceSession& session, const SettingsRecord& wanted,
 // Names each setting the mouse did not take on the error stream, "the mouse did not take cpi1.x:
 // set 1650, the mouse holds 400", and returns the exit code that follows.
 int ReportNotTaken(CommandContext& context, const ReadBack& readBack, const SettingsRecord& wanted);
-
-// "sensor, general"
-std::string GroupList(std::span<const SettingGroup> groups);
 
 }  // namespace k5w::cli

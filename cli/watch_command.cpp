@@ -8,6 +8,7 @@
 #include "device_session.h"
 #include "listener.h"
 #include "output_format.h"
+#include "status_text.h"
 #include "stop_signals.h"
 
 namespace k5w::cli {

@@ -32,6 +32,18 @@ std::string VersionText(uint16_t word) {
   return TwoDecimalsText(VersionNumber(word) / 100.0);
 }
 
+std::string ConnectionText(Connection connection) {
+  switch (connection) {
+    case Connection::Wired:
+      return "Wired";
+    case Connection::Wireless:
+      return "Wireless";
+    case Connection::NoDevice:
+      break;
+  }
+  return "N/A";
+}
+
 std::string BatteryText(uint8_t level, bool wired) {
   if (wired && level < kFullBattery) return "Charging";
   return std::to_string(std::min<unsigned>(level, kFullBattery)) + "%";

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "connection.h"
+
 namespace k5w {
 
 // A number as "%.2f" writes it in the C locale: two decimals after a point, whatever the
@@ -16,6 +18,9 @@ std::string VersionText(uint16_t word);
 
 // The decimal number VersionText divides by 100 (0x0200 gives 200).
 uint16_t VersionNumber(uint16_t word);
+
+// "Wired", "Wireless" or "N/A", as the info area shows it.
+std::string ConnectionText(Connection connection);
 
 // A battery level in percent as the info area shows it. On the cable the mouse charges, so any
 // level below 100 reads "Charging".

@@ -116,9 +116,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   cli::DeviceSession session;
   if (!session.Open()) {
-    cli::MouseStatus status;
+    MouseStatus status;
     session.ReadStatus(status);
-    session.Write(cli::SettingGroup::kButtons, g_settings);
+    session.Write(SettingGroup::kButtons, g_settings);
   }
   if (OpenDevice(kVendorId, kReceiverProductId)) RunCommands();
   ShowEvents(input);

@@ -133,10 +133,10 @@ class K5wctlFixture : public ::testing::Test {
     return run.out;
   }
 
-  static cli::JsonValue Json(const std::string& text) {
-    const cli::JsonParseResult parsed = cli::ParseJson(text);
+  static JsonValue Json(const std::string& text) {
+    const JsonParseResult parsed = ParseJson(text);
     EXPECT_TRUE(parsed.value.has_value()) << parsed.error << " in " << text;
-    return parsed.value.value_or(cli::JsonValue());
+    return parsed.value.value_or(JsonValue());
   }
 
   std::filesystem::path dir_;

@@ -8,7 +8,7 @@
 #include "parse_result.h"
 #include "settings_record.h"
 
-namespace k5w::cli {
+namespace k5w {
 
 // A button action as given on the command line: the codes to store and, when a CPI was
 // rounded, a note saying from what.
@@ -28,4 +28,4 @@ std::optional<std::string> ButtonActionSyntax(const ButtonAssignment& entry);
 // The plain action names, for help and messages.
 std::string PlainActionNames();
 
-}  // namespace k5w::cli
+}  // namespace k5w

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-namespace k5w::cli {
+namespace k5w {
 
 // ASCII comparison ignoring letter case, for keywords typed on the command line.
 bool EqualsIgnoringCase(std::string_view a, std::string_view b);
@@ -11,4 +11,4 @@ bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix);
 // The text without trailing blanks.
 std::string_view TrimTrailingBlanks(std::string_view text);
 
-}  // namespace k5w::cli
+}  // namespace k5w

@@ -6,7 +6,7 @@
 #include "parse_result.h"
 #include "settings_record.h"
 
-namespace k5w::cli {
+namespace k5w {
 
 // The block as a hex dump: 16 bytes a line after the offset, and the printable characters.
 std::string HexDump(const ConfigBlock& block);
@@ -15,4 +15,4 @@ std::string HexDump(const ConfigBlock& block);
 std::string BlockToHex(const ConfigBlock& block);
 Parsed<ConfigBlock> BlockFromHex(std::string_view hex);
 
-}  // namespace k5w::cli
+}  // namespace k5w

@@ -7,7 +7,7 @@
 
 #include "json_value.h"
 
-namespace k5w::cli {
+namespace k5w {
 
 struct JsonParseResult {
   std::optional<JsonValue> value;  // set when the whole text is one valid JSON value
@@ -20,4 +20,4 @@ struct JsonParseResult {
 // logarithm of an object's size.
 JsonParseResult ParseJson(std::string_view text);
 
-}  // namespace k5w::cli
+}  // namespace k5w

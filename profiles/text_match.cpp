@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace k5w::cli {
+namespace k5w {
 
 namespace {
 char Lower(char c) {
@@ -23,4 +23,4 @@ std::string_view TrimTrailingBlanks(std::string_view text) {
   return end == std::string_view::npos ? std::string_view{} : text.substr(0, end + 1);
 }
 
-}  // namespace k5w::cli
+}  // namespace k5w

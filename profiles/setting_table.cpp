@@ -11,7 +11,7 @@
 #include "quoted_text.h"
 #include "text_match.h"
 
-namespace k5w::cli {
+namespace k5w {
 
 namespace {
 using Field = uint8_t SettingsRecord::*;
@@ -635,4 +635,4 @@ std::vector<const Setting*> SettingsOutOfRange(const SettingsRecord& record) {
   return out;
 }
 
-}  // namespace k5w::cli
+}  // namespace k5w

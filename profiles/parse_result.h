@@ -4,7 +4,7 @@
 #include <utility>
 #include <variant>
 
-namespace k5w::cli {
+namespace k5w {
 
 // Why a piece of user input was refused, in words that name the input and what is allowed.
 struct InputError {
@@ -20,4 +20,4 @@ const InputError* ErrorOf(const Parsed<T>& parsed) {
   return std::get_if<InputError>(&parsed);
 }
 
-}  // namespace k5w::cli
+}  // namespace k5w

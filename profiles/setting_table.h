@@ -11,7 +11,7 @@
 #include "parse_result.h"
 #include "settings_record.h"
 
-namespace k5w::cli {
+namespace k5w {
 
 // The three writes that carry the settings; each setting belongs to one of them.
 enum class SettingGroup : uint8_t { kSensor, kGeneral, kButtons };
@@ -88,4 +88,4 @@ void ApplyAssignments(std::span<const Assignment> assignments, SettingsRecord& r
 // file.
 std::vector<const Setting*> SettingsOutOfRange(const SettingsRecord& record);
 
-}  // namespace k5w::cli
+}  // namespace k5w

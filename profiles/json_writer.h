@@ -4,7 +4,7 @@
 
 #include "json_value.h"
 
-namespace k5w::cli {
+namespace k5w {
 
 enum class JsonLayout : bool {
   kCompact,  // one line, no blanks: for --json output, one object per line
@@ -15,4 +15,4 @@ enum class JsonLayout : bool {
 // in its place.
 std::string WriteJson(const JsonValue& value, JsonLayout layout = JsonLayout::kCompact);
 
-}  // namespace k5w::cli
+}  // namespace k5w

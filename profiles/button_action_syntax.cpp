@@ -8,7 +8,7 @@
 #include "quoted_text.h"
 #include "text_match.h"
 
-namespace k5w::cli {
+namespace k5w {
 
 namespace {
 struct PlainAction {
@@ -176,4 +176,4 @@ std::string PlainActionNames() {
   return names;
 }
 
-}  // namespace k5w::cli
+}  // namespace k5w

@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-namespace k5w::cli {
+namespace k5w {
 
 namespace {
 constexpr size_t kBytesPerLine = 16;
@@ -51,4 +51,4 @@ Parsed<ConfigBlock> BlockFromHex(std::string_view hex) {
   return block;
 }
 
-}  // namespace k5w::cli
+}  // namespace k5w

@@ -5,13 +5,12 @@
 #include "block_hex.h"
 #include "json_parser.h"
 #include "json_writer.h"
-#include "output_format.h"
 #include "quoted_text.h"
 #include "setting_table.h"
+#include "software_version.h"
 #include "status_text.h"
-#include "version.h"
 
-namespace k5w::cli {
+namespace k5w {
 
 namespace {
 // Members a backup may carry besides format, version and block; they only inform.
@@ -71,7 +70,7 @@ std::string FormatBackup(const MouseStatus& status) {
   const JsonValue document = {
       {"format", kBackupFormat},
       {"version", kBackupVersion},
-      {"softwareVersion", kSoftwareVersion},
+      {"softwareVersion", SoftwareVersionText()},
       {"connection", ConnectionText(status.connection)},
       {"mouseFirmware", VersionText(status.mouseFirmware)},
       {"receiverFirmware",
@@ -96,4 +95,4 @@ Parsed<ConfigBlock> ReadBackup(std::string_view text) {
   return block;
 }
 
-}  // namespace k5w::cli
+}  // namespace k5w

@@ -5,7 +5,7 @@
 
 #include "parse_result.h"
 
-namespace k5w::cli {
+namespace k5w {
 
 // How a profile's name becomes a file name, in one place: the name as typed followed by ".json",
 // in the profile folder. A name is refused, and never becomes a path, when it is empty or longer
@@ -22,4 +22,4 @@ Parsed<std::string> ProfileFileName(std::string_view name);
 // The profile name of a file name in the folder, or why it is none.
 Parsed<std::string> ProfileNameOfFile(std::string_view fileName);
 
-}  // namespace k5w::cli
+}  // namespace k5w

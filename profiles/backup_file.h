@@ -3,11 +3,11 @@
 #include <string>
 #include <string_view>
 
-#include "device_session.h"
+#include "mouse_status.h"
 #include "parse_result.h"
 #include "settings_record.h"
 
-namespace k5w::cli {
+namespace k5w {
 
 // The backup file: a JSON object naming its format and version, the firmware versions of the
 // devices it was read from, and the configuration block as hexadecimal text.
@@ -20,4 +20,4 @@ std::string FormatBackup(const MouseStatus& status);
 // and every setting in the block within the values set takes.
 Parsed<ConfigBlock> ReadBackup(std::string_view text);
 
-}  // namespace k5w::cli
+}  // namespace k5w

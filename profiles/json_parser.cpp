@@ -7,7 +7,7 @@
 
 #include "quoted_text.h"
 
-namespace k5w::cli {
+namespace k5w {
 
 namespace {
 constexpr size_t kMaxDepth = 64;
@@ -200,4 +200,4 @@ JsonParseResult ParseJson(std::string_view text) {
   return builder.Result();
 }
 
-}  // namespace k5w::cli
+}  // namespace k5w

@@ -9,7 +9,7 @@
 #include "parse_result.h"
 #include "settings_record.h"
 
-namespace k5w::cli {
+namespace k5w {
 
 // Where profiles are kept: $XDG_CONFIG_HOME/k5w-config/profiles, ~/.config/k5w-config/profiles
 // without it, %APPDATA%\k5w-config\profiles on Windows; nullopt where none of these is set.
@@ -47,4 +47,4 @@ class ProfileStore {
   std::filesystem::path folder_;
 };
 
-}  // namespace k5w::cli
+}  // namespace k5w

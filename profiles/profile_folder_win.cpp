@@ -2,7 +2,7 @@
 
 #include "profile_store.h"
 
-namespace k5w::cli {
+namespace k5w {
 
 // The user's roaming application data, where settings that follow the user belong.
 std::optional<std::filesystem::path> ProfileFolder() {
@@ -13,4 +13,4 @@ std::optional<std::filesystem::path> ProfileFolder() {
   return folder / L"k5w-config" / L"profiles";
 }
 
-}  // namespace k5w::cli
+}  // namespace k5w

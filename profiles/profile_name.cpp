@@ -4,7 +4,7 @@
 
 #include "quoted_text.h"
 
-namespace k5w::cli {
+namespace k5w {
 
 namespace {
 // Backslashes are kept out too, by the check of Escaped below.
@@ -46,4 +46,4 @@ Parsed<std::string> ProfileNameOfFile(std::string_view fileName) {
   return std::string(name);
 }
 
-}  // namespace k5w::cli
+}  // namespace k5w

@@ -10,7 +10,7 @@
 #include "quoted_text.h"
 #include "utf8_path.h"
 
-namespace k5w::cli {
+namespace k5w {
 
 namespace {
 namespace fs = std::filesystem;
@@ -141,4 +141,4 @@ Parsed<fs::path> ProfileStore::ExistingPathOf(std::string_view name) const {
   return path;
 }
 
-}  // namespace k5w::cli
+}  // namespace k5w

@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-namespace k5w::cli {
+namespace k5w {
 
 namespace {
 constexpr int kIndentStep = 2;
@@ -14,4 +14,4 @@ std::string WriteJson(const JsonValue& value, JsonLayout layout) {
                     JsonValue::error_handler_t::replace);
 }
 
-}  // namespace k5w::cli
+}  // namespace k5w

@@ -2,7 +2,7 @@
 
 #include "profile_store.h"
 
-namespace k5w::cli {
+namespace k5w {
 
 namespace {
 namespace fs = std::filesystem;
@@ -27,4 +27,4 @@ std::optional<fs::path> ProfileFolder() {
   return *config / "k5w-config" / "profiles";
 }
 
-}  // namespace k5w::cli
+}  // namespace k5w
