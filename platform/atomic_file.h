@@ -20,6 +20,10 @@ FileError CheckWritable(const std::filesystem::path& path);
 // someone else is replaced by one with the mode of any new file.
 FileError WriteFileAtomically(const std::filesystem::path& path, std::string_view text);
 
+// As WriteFileAtomically, but the new file is the user's alone (0600) from the moment it is
+// made, whatever the file it replaces allowed.
+FileError WritePrivateFileAtomically(const std::filesystem::path& path, std::string_view text);
+
 // Removes the new files that writes of path left beside it when they were killed: regular files
 // of this user named as WriteFileAtomically names them for path. A write under way has such a
 // file too, so this is only for a file whose every writer holds one lock, while it is held.

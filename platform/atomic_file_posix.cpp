@@ -20,6 +20,7 @@ namespace fs = std::filesystem;
 
 // As any file the user makes: the umask takes away what it should.
 constexpr mode_t kNewFileMode = 0666;
+constexpr mode_t kPrivateFileMode = 0600;
 // Another process would have to create this many of our random names first.
 constexpr int kNameAttempts = 100;
 constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
@@ -88,14 +89,14 @@ class TemporaryFile {
   }
 
   // O_EXCL and O_NOFOLLOW: a name someone else made, link or not, is never opened.
-  FileError Create(const fs::path& target) {
+  FileError Create(const fs::path& target, mode_t newFileMode = kNewFileMode) {
     const fs::path folder = FolderOf(target);
     const std::string prefix = NewFilePrefix(target);
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
       std::string name = prefix;
       const fs::path path = folder / name.append(RandomLetters());
       const StopSignalsHeld held;
-      fd_ = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kNewFileMode);
+      fd_ = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, newFileMode);
       if (fd_ >= 0) {
         path_ = path;
         unfinished_.emplace(path_);
@@ -149,15 +150,29 @@ FileError CheckWritable(const fs::path& path) {
   return probe.Create(path);
 }
 
-FileError WriteFileAtomically(const fs::path& path, std::string_view text) {
+namespace {
+FileError WriteFile(const fs::path& path, std::string_view text, bool userOnly) {
   std::optional<mode_t> mode;
   if (FileError error = CheckTarget(path, mode); error.failed()) return error;
+  if (userOnly) mode = kPrivateFileMode;
   TemporaryFile file;
-  if (FileError error = file.Create(path); error.failed()) return error;
+  if (FileError error = file.Create(path, userOnly ? kPrivateFileMode : kNewFileMode);
+      error.failed()) {
+    return error;
+  }
   if (FileError error = file.Write(text, mode); error.failed()) return error;
   if (FileError error = file.RenameTo(path); error.failed()) return error;
   SyncFolder(path);
   return {};
+}
+}  // namespace
+
+FileError WriteFileAtomically(const fs::path& path, std::string_view text) {
+  return WriteFile(path, text, false);
+}
+
+FileError WritePrivateFileAtomically(const fs::path& path, std::string_view text) {
+  return WriteFile(path, text, true);
 }
 
 void RemoveLeftoverFiles(const fs::path& path) {

@@ -6,6 +6,7 @@
 #include "atomic_file.h"
 #include "backup_file.h"
 #include "file_read.h"
+#include "file_rename.h"
 #include "profile_name.h"
 #include "quoted_text.h"
 #include "utf8_path.h"
@@ -18,7 +19,6 @@ namespace fs = std::filesystem;
 // A profile is a backup of about 2 KB; the bound only keeps a stray large file out of memory.
 constexpr size_t kMaxProfileKiB = 64;
 constexpr fs::perms kPrivateFolder = fs::perms::owner_all;
-constexpr fs::perms kPrivateFile = fs::perms::owner_read | fs::perms::owner_write;
 
 InputError Because(std::string_view what, std::string_view name, const std::string& cause) {
   return InputError{"cannot " + std::string(what) + " profile " + Quoted(name) + ": " + cause};
@@ -92,13 +92,9 @@ std::optional<InputError> ProfileStore::Save(std::string_view name, std::string_
   if (const InputError* error = ErrorOf(path)) return *error;
   if (std::optional<InputError> error = MakePrivateFolders(folder_)) return error;
   const fs::path& file = std::get<fs::path>(path);
-  if (FileError error = WriteFileAtomically(file, text); error.failed()) {
+  if (FileError error = WritePrivateFileAtomically(file, text); error.failed()) {
     return Because("write", name, error.cause);
   }
-  // The folder keeps everyone else out already; a profile copied elsewhere stays private too.
-  std::error_code error;
-  fs::permissions(file, kPrivateFile, error);
-  if (error) return Because("keep private", name, error.message());
   return std::nullopt;
 }
 
@@ -107,12 +103,15 @@ std::optional<InputError> ProfileStore::Rename(std::string_view from, std::strin
   if (const InputError* error = ErrorOf(source)) return *error;
   const Parsed<fs::path> target = PathOf(to);
   if (const InputError* error = ErrorOf(target)) return *error;
-  std::error_code error;
-  if (fs::exists(fs::symlink_status(std::get<fs::path>(target), error))) {
-    return Because("rename", from, "there is a profile " + Quoted(to) + " already");
+  const fs::path& newPath = std::get<fs::path>(target);
+  if (FileError error = RenameWithoutReplacing(std::get<fs::path>(source), newPath);
+      error.failed()) {
+    std::error_code ignored;
+    if (fs::exists(fs::symlink_status(newPath, ignored))) {
+      return Because("rename", from, "there is a profile " + Quoted(to) + " already");
+    }
+    return Because("rename", from, error.cause);
   }
-  fs::rename(std::get<fs::path>(source), std::get<fs::path>(target), error);
-  if (error) return Because("rename", from, error.message());
   return std::nullopt;
 }
 

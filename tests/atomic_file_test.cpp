@@ -151,6 +151,21 @@ TEST_F(AtomicFileTest, TheUsersOwnFileKeepsItsPermissionBitsButNoSetIdOrStickyBi
   }
 }
 
+TEST_F(AtomicFileTest, APrivateFileIsTheUsersAloneWhateverTheUmaskOrTheFileItReplaces) {
+  const fs::path target = dir_ / "private.json";
+  const mode_t mask = umask(0);
+  const FileError made = WritePrivateFileAtomically(target, "new");
+  std::ofstream(dir_ / "open.json") << "old";
+  chmod((dir_ / "open.json").c_str(), 0664);
+  const FileError replaced = WritePrivateFileAtomically(dir_ / "open.json", "newer");
+  umask(mask);
+  ASSERT_FALSE(made.failed()) << made.cause;
+  ASSERT_FALSE(replaced.failed()) << replaced.cause;
+  EXPECT_EQ(fs::status(target).permissions(), static_cast<fs::perms>(0600));
+  EXPECT_EQ(fs::status(dir_ / "open.json").permissions(), static_cast<fs::perms>(0600));
+  EXPECT_EQ(ReadText(dir_ / "open.json"), "newer");
+}
+
 // Root replacing the file of another user, set-ID bits and all, in a folder open to all as /tmp.
 TEST_F(AtomicFileTest, AFileOfSomeoneElseIsReplacedByOneAsTheUserMakesIt) {
   if (geteuid() != 0) GTEST_SKIP() << "only root can give a file to someone else";

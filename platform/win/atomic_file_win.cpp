@@ -141,6 +141,11 @@ FileError WriteFileAtomically(const fs::path& path, std::string_view text) {
   return file.MoveTo(path);
 }
 
+// The user's own folders (%APPDATA%, %LOCALAPPDATA%) keep everyone else out already.
+FileError WritePrivateFileAtomically(const fs::path& path, std::string_view text) {
+  return WriteFileAtomically(path, text);
+}
+
 // Only the user and the system may create files in the folders this is used for (the user's
 // %LOCALAPPDATA%): whose a file is need not be asked.
 void RemoveLeftoverFiles(const fs::path& path) {
