@@ -69,6 +69,8 @@ void SelectPropertyChanges(xcb_connection_t* connection, xcb_window_t window, bo
 
 }  // namespace
 
+X11FocusSource::X11FocusSource() = default;
+
 X11FocusSource::~X11FocusSource() {
   notifier_.reset();
   if (connection_ != nullptr) xcb_disconnect(connection_);

@@ -17,7 +17,7 @@ namespace k5w {
 // created it.
 class X11FocusSource final : public FocusSource {
  public:
-  X11FocusSource() = default;
+  X11FocusSource();
   ~X11FocusSource() override;
 
   std::string_view Name() const override { return "X11"; }
