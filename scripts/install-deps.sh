@@ -22,8 +22,9 @@ test_packages=(
   g++-mingw-w64-x86-64-posix googletest wine64 zip man-db
   # scripts/screenshots.sh
   xdotool imagemagick
-  # the desktops the program in front is followed on: openbox on Xvfb, headless sway with foot
-  openbox sway foot
+  # the desktops the program in front is followed on: openbox on Xvfb, headless sway with foot,
+  # KWin on a virtual output
+  openbox sway foot kwin-wayland
 )
 # Writes "1,03" where the C locale writes "1.03".
 comma_locale=de_DE.UTF-8

@@ -15,6 +15,7 @@
 #include "focus_reports.h"
 #include "scoped_variable.h"
 #include "x11_connection.h"
+#include "x11_other_program.h"
 
 namespace k5w {
 namespace {
@@ -96,30 +97,6 @@ class X11Client {
   }
 
   xcb_connection_t* connection_;
-};
-
-// Another program with a window of the class given (x11_window_helper), for as long as it lives.
-class OtherProgram {
- public:
-  OtherProgram(const QString& instance, const QString& name) {
-    process_.start(K5W_X11_WINDOW_PATH, {instance, name});
-    if (process_.waitForReadyRead(FocusReports::kWaitMs)) {
-      window_ = process_.readLine().trimmed().toUInt();
-    }
-  }
-  ~OtherProgram() {
-    process_.closeWriteChannel();
-    if (!process_.waitForFinished(FocusReports::kWaitMs)) process_.kill();
-    process_.waitForFinished();
-  }
-  OtherProgram(const OtherProgram&) = delete;
-  OtherProgram& operator=(const OtherProgram&) = delete;
-
-  xcb_window_t window() const { return window_; }
-
- private:
-  QProcess process_;
-  xcb_window_t window_ = XCB_WINDOW_NONE;
 };
 
 // Runs before the window manager below starts: the bare X server of xvfb-run.
