@@ -17,7 +17,7 @@ struct FocusedProgram {
 };
 
 // Which program is in front, as one kind of desktop tells it. Every source follows the desktop's
-// own events, never polls, and calls its listener on the thread that created it, which runs a Qt
+// own events, never polls, and calls its listener on the thread that started it, which runs a Qt
 // event loop: the user-interface thread. A moment without any window in front is not reported,
 // as the desktops pass through one on every switch. Destroying a source stops it.
 class FocusSource {

@@ -15,7 +15,7 @@ namespace k5w {
 // The program in front on a wlroots compositor (sway, Hyprland, Wayfire, river, labwc): its list
 // of toplevel windows (zwlr_foreign_toplevel_manager_v1) names each window's app id and marks the
 // one activated. It has a Wayland connection of its own, read when its socket has data. Lives on
-// the thread that created it.
+// the thread that started it.
 class WlrootsFocusSource final : public FocusSource {
  public:
   WlrootsFocusSource();

@@ -14,7 +14,7 @@ namespace k5w {
 // root window and the active window's WM_CLASS, both followed through PropertyNotify. It has an
 // X connection of its own: the events a client selects on a window are one mask per connection,
 // so selecting on Qt's would take the root window's events from Qt. Lives on the thread that
-// created it.
+// started it.
 class X11FocusSource final : public FocusSource {
  public:
   X11FocusSource();
