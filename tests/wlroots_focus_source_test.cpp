@@ -161,7 +161,9 @@ TEST_F(WlrootsFocusSourceTest, FirstReportsTheProgramAlreadyInFront) {
   WlrootsFocusSource watcher;
   FocusReports before;
   ASSERT_EQ(watcher.Start(before.Listener()), std::nullopt);
+  // One after the other: sway brings each in front as it maps it.
   sway_->StartClient("focus-alpha");
+  ASSERT_TRUE(before.WaitFor({"focus-alpha", "", false}));
   sway_->StartClient("focus-beta");
   ASSERT_TRUE(before.WaitFor({"focus-beta", "", false}));
 
