@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
-#include <ranges>
 #include <string_view>
 
 namespace k5w {
@@ -23,10 +22,12 @@ bool SameLetters(std::string_view a, std::string_view b) {
 }
 
 bool NamesDesktop(std::string_view currentDesktop, std::string_view name) {
-  for (const auto part : std::views::split(currentDesktop, ':')) {
-    if (SameLetters(std::string_view(part.begin(), part.end()), name)) return true;
+  while (true) {
+    const size_t colon = currentDesktop.find(':');
+    if (SameLetters(currentDesktop.substr(0, colon), name)) return true;
+    if (colon == std::string_view::npos) return false;
+    currentDesktop.remove_prefix(colon + 1);
   }
-  return false;
 }
 
 bool IsWayland(const SessionVariables& session) {
