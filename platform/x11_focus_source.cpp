@@ -36,6 +36,15 @@ XcbReply<xcb_get_property_reply_t> GetProperty(xcb_connection_t* connection, xcb
   return XcbReply<xcb_get_property_reply_t>{xcb_get_property_reply(connection, cookie, nullptr)};
 }
 
+// Unlike ExistingAtom, makes the atom when no program has named it yet: windows that a program
+// names its process on later still carry this one.
+xcb_atom_t CreatedAtom(xcb_connection_t* connection, std::string_view name) {
+  const xcb_intern_atom_cookie_t cookie =
+      xcb_intern_atom(connection, 0, static_cast<uint16_t>(name.size()), name.data());
+  const XcbReply<xcb_intern_atom_reply_t> reply{xcb_intern_atom_reply(connection, cookie, nullptr)};
+  return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+}
+
 bool Supports(xcb_connection_t* connection, xcb_window_t root, xcb_atom_t hint) {
   const xcb_atom_t supported = ExistingAtom(connection, "_NET_SUPPORTED");
   if (supported == XCB_ATOM_NONE || hint == XCB_ATOM_NONE) return false;
@@ -93,8 +102,7 @@ std::optional<std::string> X11FocusSource::Start(Listener listener) {
         "The window manager does not tell which window is active (it offers no "
         "_NET_ACTIVE_WINDOW); profile rules stay inactive.");
   }
-  // Absent until some program names its process on a window.
-  pidAtom_ = ExistingAtom(connection_, "_NET_WM_PID");
+  pidAtom_ = CreatedAtom(connection_, "_NET_WM_PID");
   changes_.Listen(std::move(listener));
   SelectPropertyChanges(connection_, root_, true);
   xcb_flush(connection_);
