@@ -7,7 +7,8 @@ set -euo pipefail
 
 window_packages=(
   cmake ninja-build g++ pkg-config
-  qt6-base-dev libhidapi-dev libudev-dev libsystemd-dev libxcb1-dev nlohmann-json3-dev
+  qt6-base-dev libhidapi-dev libudev-dev libsystemd-dev libxcb1-dev libwayland-dev
+  nlohmann-json3-dev
   qt6-qpa-plugins fonts-dejavu-core fonts-droid-fallback
 )
 test_packages=(
@@ -21,6 +22,9 @@ test_packages=(
   g++-mingw-w64-x86-64-posix googletest wine64 zip man-db
   # scripts/screenshots.sh
   xdotool imagemagick
+  # the desktops the program in front is followed on: openbox on Xvfb, headless sway with foot,
+  # KWin on a virtual output
+  openbox sway foot kwin-wayland
 )
 # Writes "1,03" where the C locale writes "1.03".
 comma_locale=de_DE.UTF-8

@@ -17,6 +17,7 @@ expected=(
   usr/share/metainfo/org.k5w.config.metainfo.xml
   usr/share/icons/hicolor/scalable/apps/k5w-config.svg
   usr/share/dbus-1/interfaces/org.k5w.config.Mouse.xml
+  usr/share/k5w-config/k5w-focus.js
   usr/share/man/man1/k5w-config.1.gz
   usr/share/man/man1/k5wctl.1.gz
   usr/share/dbus-1/interfaces/org.k5w.config.Changes.xml
