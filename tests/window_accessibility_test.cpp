@@ -2,12 +2,17 @@
 
 #include <QAccessible>
 #include <QCheckBox>
+#include <QPushButton>
 #include <QTest>
 
 #include <set>
 #include <vector>
 
+#include "backup_file.h"
 #include "button_actions.h"
+#include "config_home.h"
+#include "profile_store.h"
+#include "profiles_dialog.h"
 #include "qt_print.h"
 #include "settings_record.h"
 #include "shown_window_fixture.h"
@@ -82,6 +87,23 @@ TEST_F(WindowAccessibilityTest, EveryControlOfBothPopUpsHasAName) {
   }
 }
 
+// With a profile selected, every button of the dialog can be reached.
+TEST_F(WindowAccessibilityTest, EveryControlOfTheProfilesDialogHasAName) {
+  const test::PrivateConfigHome home;
+  StartShown();
+  MouseStatus status;
+  status.block = model_->Mouse().block;
+  ASSERT_EQ(ProfileStore(home.Dir() / "k5w-config" / "profiles").Save("Desk", FormatBackup(status)),
+            std::nullopt);
+
+  Window().OpenProfilesDialog();
+  ProfilesDialog& dialog = *Window().OpenedProfilesDialog();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+  ASSERT_TRUE(dialog.ApplyButton()->isEnabled());
+  ExpectAllNamed(dialog);
+  EXPECT_EQ(SpokenName(dialog.List()), "Profiles");
+}
+
 struct NameCase {
   int tab;
   int id;
@@ -125,6 +147,11 @@ TEST_F(WindowAccessibilityTest, ControlsAreCalledWhatAPersonWouldSay) {
   }
   EXPECT_EQ(SpokenName(Window().Control(kFactoryResetButton)), "Factory Reset");
   EXPECT_EQ(SpokenName(Window().Control(kBatteryLabel)), "Battery Level: 85%");
+  QStringList buttons;
+  for (QPushButton* button : Window().findChildren<QPushButton*>(Qt::FindDirectChildrenOnly)) {
+    if (button->isVisible()) buttons << SpokenName(button);
+  }
+  EXPECT_TRUE(buttons.contains("Profiles…")) << buttons.join(", ").toStdString();
 }
 
 TEST_F(WindowAccessibilityTest, TheFirstRowIsCalledAfterTheButtonItMapsInEitherHand) {

@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <string>
 
+#include "config_home.h"
+#include "profiles_dialog.h"
 #include "qt_print.h"
 #include "shown_window_fixture.h"
 
@@ -113,6 +115,15 @@ TEST_F(WindowLayoutTest, NoTextOfAnyPageOrPopUpIsClippedOrWrapped) {
     SCOPED_TRACE(path.join(" > ").toStdString());
     RunPopup(path, [](CDialog& popup) { ExpectNothingClippedOrWrapped(popup); });
   }
+}
+
+TEST_F(WindowLayoutTest, NoTextOfTheProfilesDialogIsClippedOrWrapped) {
+  const test::PrivateConfigHome home;
+  StartShown();
+  Window().OpenProfilesDialog();
+  ProfilesDialog& dialog = *Window().OpenedProfilesDialog();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+  ExpectNothingClippedOrWrapped(dialog);
 }
 
 TEST_F(WindowLayoutTest, CaptionsSitOnTheMiddleOfTheSlidersAndListsTheyName) {
