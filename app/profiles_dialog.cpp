@@ -1,6 +1,7 @@
 #include "profiles_dialog.h"
 
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTabWidget>
@@ -15,7 +16,8 @@ namespace k5w {
 namespace {
 constexpr char kTitle[] = "Profiles";
 constexpr char kProfilesTab[] = "Profiles";
-constexpr char kListName[] = "Profiles";
+// Alt+P stays the global key of the Pairing page.
+constexpr char kListCaption[] = "Sa&ved profiles:";
 constexpr char kOnMouse[] = " (on the mouse)";
 constexpr int kNameRole = Qt::UserRole;
 constexpr int kFaultRole = Qt::UserRole + 1;
@@ -58,8 +60,13 @@ QWidget* ProfilesDialog::BuildProfilesPage() {
   auto* page = new QWidget;
   auto* layout = new QHBoxLayout(page);
   m_list = new QListWidget;
-  m_list->setAccessibleName(QString::fromUtf8(kListName));
-  layout->addWidget(m_list, 1);
+  // The caption names the list for screen readers too.
+  auto* caption = new QLabel(QString::fromUtf8(kListCaption));
+  caption->setBuddy(m_list);
+  auto* listColumn = new QVBoxLayout;
+  listColumn->addWidget(caption);
+  listColumn->addWidget(m_list);
+  layout->addLayout(listColumn, 1);
   auto* buttons = new QVBoxLayout;
   m_apply = AddButton(*buttons, "&Apply");
   m_save = AddButton(*buttons, "&Save current settings as…");

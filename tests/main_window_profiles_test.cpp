@@ -370,7 +370,8 @@ TEST_F(MainWindowProfilesTest, AltROpensTheDialogFromTheWindow) {
 
   QTest::keyClick(&Window(), Qt::Key_R, Qt::AltModifier);
 
-  ASSERT_NE(Window().OpenedProfilesDialog(), nullptr);
+  // A mnemonic presses its button as a click that shows, a moment later.
+  ASSERT_TRUE(WaitUntil([this] { return Window().OpenedProfilesDialog() != nullptr; }));
   EXPECT_TRUE(Window().OpenedProfilesDialog()->isVisible());
 }
 

@@ -2,6 +2,7 @@
 
 #include <QAccessible>
 #include <QCheckBox>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTest>
 
@@ -101,7 +102,7 @@ TEST_F(WindowAccessibilityTest, EveryControlOfTheProfilesDialogHasAName) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
   ASSERT_TRUE(dialog.ApplyButton()->isEnabled());
   ExpectAllNamed(dialog);
-  EXPECT_EQ(SpokenName(dialog.List()), "Profiles");
+  EXPECT_EQ(SpokenName(dialog.List()), "Saved profiles:");
 }
 
 struct NameCase {

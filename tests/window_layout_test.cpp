@@ -35,6 +35,13 @@ QList<T*> Shown(QWidget& root) {
   return shown;
 }
 
+// The text a button shows: its mnemonic's "&" is drawn as an underline, "&&" as "&".
+QString ShownText(QString text) {
+  text.replace("&&", QChar(1));
+  text.remove('&');
+  return text.replace(QChar(1), '&');
+}
+
 // Each text of a label, check box, push button or list item fits on one line in the room the
 // control gives it.
 void ExpectNothingClippedOrWrapped(QWidget& root) {
@@ -49,7 +56,7 @@ void ExpectNothingClippedOrWrapped(QWidget& root) {
     option.initFrom(box);
     option.text = box->text();
     const QRect room = box->style()->subElementRect(QStyle::SE_CheckBoxContents, &option, box);
-    EXPECT_LE(box->fontMetrics().horizontalAdvance(box->text()), room.width())
+    EXPECT_LE(box->fontMetrics().horizontalAdvance(ShownText(box->text())), room.width())
         << Describe(*box, box->text());
   }
   for (QPushButton* button : Shown<QPushButton>(root)) {
@@ -58,7 +65,7 @@ void ExpectNothingClippedOrWrapped(QWidget& root) {
     option.text = button->text();
     const QRect room =
         button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
-    EXPECT_LE(button->fontMetrics().horizontalAdvance(button->text()), room.width())
+    EXPECT_LE(button->fontMetrics().horizontalAdvance(ShownText(button->text())), room.width())
         << Describe(*button, button->text());
   }
   for (QComboBox* list : Shown<QComboBox>(root)) {
