@@ -18,6 +18,8 @@ constexpr char kTitle[] = "Profiles";
 constexpr char kProfilesTab[] = "Profiles";
 // Alt+P stays the global key of the Pairing page.
 constexpr char kListCaption[] = "Sa&ved profiles:";
+// A list box, unlike a combo box, takes no caption's name: it is named itself.
+constexpr char kListName[] = "Saved profiles";
 constexpr char kOnMouse[] = " (on the mouse)";
 constexpr int kNameRole = Qt::UserRole;
 constexpr int kFaultRole = Qt::UserRole + 1;
@@ -60,7 +62,7 @@ QWidget* ProfilesDialog::BuildProfilesPage() {
   auto* page = new QWidget;
   auto* layout = new QHBoxLayout(page);
   m_list = new QListWidget;
-  // The caption names the list for screen readers too.
+  m_list->setAccessibleName(QString::fromUtf8(kListName));
   auto* caption = new QLabel(QString::fromUtf8(kListCaption));
   caption->setBuddy(m_list);
   auto* listColumn = new QVBoxLayout;

@@ -22,15 +22,18 @@ namespace k5w {
 namespace {
 
 // What a screen reader says for a control: the captions tied to it, then its own name. The name
-// is left out where it is only the control's value (on Linux a drop-down list is named by its
-// current item) or repeats a caption.
+// is left out where it repeats a caption, and for a drop-down list where it is only the list's
+// value (on Linux such a list is named by its current item; a list box gives its name as its
+// value too, and is called by it).
 QString SpokenName(QAccessibleInterface& control) {
   QStringList parts;
   for (const auto& [caption, relation] : control.relations(QAccessible::Label)) {
     parts << caption->text(QAccessible::Name);
   }
   const QString name = control.text(QAccessible::Name);
-  if (!name.isEmpty() && name != control.text(QAccessible::Value) && !parts.contains(name)) {
+  const bool onlyTheValue =
+      control.role() == QAccessible::ComboBox && name == control.text(QAccessible::Value);
+  if (!name.isEmpty() && !onlyTheValue && !parts.contains(name)) {
     parts << name;
   }
   return parts.join(' ');
@@ -102,7 +105,7 @@ TEST_F(WindowAccessibilityTest, EveryControlOfTheProfilesDialogHasAName) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
   ASSERT_TRUE(dialog.ApplyButton()->isEnabled());
   ExpectAllNamed(dialog);
-  EXPECT_EQ(SpokenName(dialog.List()), "Saved profiles:");
+  EXPECT_EQ(SpokenName(dialog.List()), "Saved profiles");
 }
 
 struct NameCase {

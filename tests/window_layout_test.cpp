@@ -35,7 +35,8 @@ QList<T*> Shown(QWidget& root) {
   return shown;
 }
 
-// The text a button shows: its mnemonic's "&" is drawn as an underline, "&&" as "&".
+// The text a button, or a caption with a buddy, shows: its mnemonic's "&" is drawn as an
+// underline, "&&" as "&".
 QString ShownText(QString text) {
   text.replace("&&", QChar(1));
   text.remove('&');
@@ -47,7 +48,8 @@ QString ShownText(QString text) {
 void ExpectNothingClippedOrWrapped(QWidget& root) {
   for (QLabel* label : Shown<QLabel>(root)) {
     const QFontMetrics metrics = label->fontMetrics();
-    EXPECT_LE(metrics.horizontalAdvance(label->text()), label->contentsRect().width())
+    const QString text = label->buddy() != nullptr ? ShownText(label->text()) : label->text();
+    EXPECT_LE(metrics.horizontalAdvance(text), label->contentsRect().width())
         << Describe(*label, label->text());
     EXPECT_LE(metrics.height(), label->contentsRect().height()) << Describe(*label, label->text());
   }
