@@ -4,10 +4,10 @@
 #include <cassert>
 
 #include "applied_groups.h"
-#include "block_read_pauses.h"
 #include "commands.h"
 #include "connection_probe.h"
 #include "device_claim.h"
+#include "handler_pauses.h"
 #include "settings_record.h"
 #include "transport.h"
 #include "unapplied_edits.h"
@@ -16,28 +16,6 @@
 namespace k5w {
 
 namespace {
-// The settle pause each handler passes to its command, by connection type; through the receiver
-// the link is checked first.
-struct HandlerPauses {
-  Connection state;
-  uint16_t read;
-  uint16_t apply;
-  uint16_t factoryReset;
-  bool linkCheck;
-};
-constexpr std::array kHandlerPauses = {
-    HandlerPauses{Connection::Wired, kWiredBlockDelay, 500, 800, false},
-    HandlerPauses{Connection::Wireless, kWirelessBlockDelay, 880, 1080, true},
-    HandlerPauses{Connection::NoDevice, kWiredBlockDelay, 100, 200, false},
-};
-
-const HandlerPauses& PausesFor(Connection state) {
-  for (const HandlerPauses& pauses : kHandlerPauses) {
-    if (pauses.state == state) return pauses;
-  }
-  return kHandlerPauses.back();
-}
-
 // What "APPLY" sends on each tab; the Pairing tab sends nothing.
 using GroupWrite = ConfirmedFields (*)(const SettingsRecord& edited, uint16_t delay);
 constexpr std::array<GroupWrite, 4> kTabWrites = {
@@ -46,13 +24,6 @@ constexpr std::array<GroupWrite, 4> kTabWrites = {
     WriteButtonGroup,   // Button Mapping
     WriteGeneralGroup,  // Power
 };
-
-// While pairing has left the receiver open beside the cable, the wired mouse is found again.
-void ReopenWiredAfterPairing() {
-  if (g_receiverOpenedWhileWired == 1 && ReopenWiredMouse()) {
-    g_receiverOpenedWhileWired = 0;
-  }
-}
 }  // namespace
 
 // The pages' values are stored and the tab is taken when the button is pressed; the sequence
@@ -133,6 +104,7 @@ void CUpdaterDlg::FactoryResetNow() {
     SetDefaultSettings(g_appliedSettings);
     LoadPages();
     EnableApply(false);
+    emit mouseSettingsChanged();
   });
 }
 

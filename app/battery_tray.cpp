@@ -1,6 +1,7 @@
 #include "battery_tray.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 
 #include <optional>
@@ -9,6 +10,7 @@
 #include "autostart_entry.h"
 #include "battery_icon.h"
 #include "message_box.h"
+#include "profile_switching.h"
 #include "tray_texts.h"
 #include "updater_dlg.h"
 
@@ -57,6 +59,11 @@ void BatteryTray::BuildMenu() {
   connect(m_menu.addAction(Text(kToolName)), &QAction::triggered, this, &BatteryTray::OpenWindow);
   connect(m_menu.addAction(Text(kPairItem)), &QAction::triggered, this,
           &BatteryTray::OpenPairingPage);
+  m_profilesMenu.setTitle(Text(kProfilesMenu));
+  m_menu.addMenu(&m_profilesMenu);
+  FillProfilesMenu();
+  connect(&m_window.Profiles(), &ProfileSwitching::profilesChanged, this,
+          &BatteryTray::FillProfilesMenu);
   m_menu.addSeparator();
   m_startWithDesktop = m_menu.addAction(Text(kStartWithDesktopItem));
   m_startWithDesktop->setCheckable(true);
@@ -65,9 +72,36 @@ void BatteryTray::BuildMenu() {
   connect(m_menu.addAction(Text(kQuitItem)), &QAction::triggered, &m_window,
           &CUpdaterDlg::PostQuitMessage);
   // The entry may have been removed or added by hand since the menu was last open.
-  connect(&m_menu, &QMenu::aboutToShow, this,
-          [this] { m_startWithDesktop->setChecked(AutostartEntryExists()); });
+  connect(&m_menu, &QMenu::aboutToShow, this, [this] {
+    m_startWithDesktop->setChecked(AutostartEntryExists());
+    FillProfilesMenu();
+  });
   m_startWithDesktop->setChecked(AutostartEntryExists());
+}
+
+// The folder may have been changed by hand or by k5wctl since the menu was last open. An item is
+// checked when it is triggered; the list after the switch shows what the mouse took.
+void BatteryTray::FillProfilesMenu() {
+  m_profilesMenu.clear();
+  delete m_profileItems;
+  m_profileItems = new QActionGroup(&m_profilesMenu);
+  const ProfileList list = m_window.Profiles().List();
+  for (const ListedProfile& profile : list.profiles) {
+    QAction* item = m_profilesMenu.addAction(QString::fromStdString(
+        ProfileItemText(profile.name.toStdString(), profile.fault.toStdString())));
+    item->setCheckable(true);
+    item->setChecked(profile.onMouse);
+    item->setEnabled(profile.fault.isEmpty());
+    m_profileItems->addAction(item);
+    connect(item, &QAction::triggered, this,
+            [this, name = profile.name] { m_window.Profiles().Apply(name); });
+  }
+  if (!list.error.isEmpty()) m_profilesMenu.addAction(list.error)->setEnabled(false);
+  m_profilesMenu.addSeparator();
+  connect(m_profilesMenu.addAction(Text(kSaveProfileItem)), &QAction::triggered, this,
+          [this] { m_window.Profiles().AskAndSave(m_window.isVisible() ? &m_window : nullptr); });
+  connect(m_profilesMenu.addAction(Text(kEditProfilesItem)), &QAction::triggered, &m_window,
+          &CUpdaterDlg::OpenProfilesDialog);
 }
 
 void BatteryTray::ShowBattery(const BatteryState& state) {

@@ -8,6 +8,7 @@
 #include "low_battery_notifier.h"
 
 class QAction;
+class QActionGroup;
 
 namespace k5w {
 
@@ -28,6 +29,8 @@ class BatteryTray final : public QObject {
 
  private:
   void BuildMenu();
+  // The radio items of the profiles, built anew from the folder each time it may have changed.
+  void FillProfilesMenu();
   void ShowBattery(const BatteryState& state);
   void OnActivated(QSystemTrayIcon::ActivationReason reason);
   void OpenWindow();
@@ -37,6 +40,9 @@ class BatteryTray final : public QObject {
   CUpdaterDlg& m_window;
   LowBatteryNotifier m_notifier;
   QMenu m_menu;
+  QMenu m_profilesMenu;
+  // Makes the profiles' items radio items, one checked at most.
+  QActionGroup* m_profileItems = nullptr;
   QAction* m_startWithDesktop = nullptr;
   QSystemTrayIcon m_icon;
 };

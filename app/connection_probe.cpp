@@ -21,6 +21,12 @@ bool ReopenWiredMouse() {
   return OpenUnit(kWiredProductId);
 }
 
+void ReopenWiredAfterPairing() {
+  if (g_receiverOpenedWhileWired == 1 && ReopenWiredMouse()) {
+    g_receiverOpenedWhileWired = 0;
+  }
+}
+
 bool OpenUnit(uint16_t productId) {
   if (OpenDevice(kVendorId, productId)) return true;
   // Without the udev rule the node belongs to root: the device is there, and all the window

@@ -16,6 +16,9 @@ Connection DetectConnection();
 // would switch without a word and leave that notice ignored.
 bool ReopenWiredMouse();
 
+// While pairing has left the receiver open beside the cable, the wired mouse is found again.
+void ReopenWiredAfterPairing();
+
 // Opens the command interface of the wired mouse or the receiver, by product ID. Every open of
 // the window's detection goes through here, so that a device that is plugged in but may not be
 // opened by this user is reported to the main window.

@@ -1,6 +1,7 @@
 #include <QPushButton>
 
 #include <cassert>
+#include <utility>
 
 #include "block_read_pauses.h"
 #include "commands.h"
@@ -161,7 +162,54 @@ bool CUpdaterDlg::TakeHeldSettings(const SettingsRecord& held, SettingsRecord ba
   // The cable's list shows its fixed rate, so an edit of the wireless rate could be neither
   // seen nor undone there: the stored rate is taken.
   if (connection == Connection::Wired) g_settings.pollingRate = held.pollingRate;
+  m_heldConnection = connection;
+  emit mouseSettingsChanged();
   return g_settings != edited;
+}
+
+void CUpdaterDlg::ReadMouseStatus(std::function<void(const std::optional<MouseStatus>&)> done) {
+  assert(m_sequences.OnUiThread());
+  m_sequences.Start([this, done = std::move(done)] { ReadMouseStatusNow(done); }, nullptr);
+}
+
+// The status a backup holds, read as a refresh reads it; what the block holds is shown as after
+// a re-read.
+void CUpdaterDlg::ReadMouseStatusNow(
+    const std::function<void(const std::optional<MouseStatus>&)>& done) {
+  assert(m_sequences.OnDeviceThread());
+  MouseStatus status;
+  status.connection = ConnectionState;
+  bool read = false;
+  if (status.connection == Connection::Wired) {
+    ReopenWiredAfterPairing();
+    InfoReply info{};
+    read = GetMouseInfo(info, kWiredMouseInfoDelay) == kStatusSuccess &&
+           ReadConfigBlockInto(kWiredBlockDelay, status.block) == kStatusSuccess;
+    status.mouseFirmware = MouseFirmwareWord(info);
+  } else if (status.connection == Connection::Wireless) {
+    InfoReply info{};
+    if (CheckLinkThen([&info] { return GetDongleInfo(info); }) == kStatusSuccess &&
+        VersionNumber(DongleFirmwareWord(info)) < kShownDongleVersionLimit) {
+      status.receiverFirmware = DongleFirmwareWord(info);
+    }
+    read = CheckLinkThen([&info] { return GetMouseInfo(info, kWirelessMouseInfoDelay); }) ==
+               kStatusSuccess &&
+           CheckLinkThen([&status] {
+             return ReadConfigBlockInto(kWirelessBlockDelay, status.block);
+           }) == kStatusSuccess;
+    status.mouseFirmware = MouseFirmwareWord(info);
+  }
+  std::optional<MouseStatus> found;
+  if (read) found = status;
+  m_sequences.OnUi([this, found, done] {
+    if (found) {
+      SettingsRecord held;
+      ParseBlock(found->block, held);
+      if (TakeHeldSettings(held, g_appliedSettings, found->connection)) LoadPages();
+      RefreshApplyButton();
+    }
+    done(found);
+  });
 }
 
 void CUpdaterDlg::OnSettingsWritten() {

@@ -49,8 +49,10 @@ void CUpdaterDlg::SetUpTabs() {
       &m_basicPage, &m_advancedPage, &m_buttonMappingPage, &m_powerPage, &m_pairingPage};
   // The tab widget shows the page of the selected tab and hides the others.
   for (size_t i = 0; i < pages.size(); ++i) m_tabs->addTab(pages[i], kTabTexts[i]);
-  // The pages joined the focus chain after "APPLY": Tab is to reach the button after the page.
-  QWidget::setTabOrder(LastFocusTarget(*this), m_applyButton);
+  // The pages joined the focus chain after "APPLY" and "Profiles…": Tab is to reach the buttons
+  // after the page, in reading order.
+  QWidget::setTabOrder(LastFocusTarget(*this), m_profilesButton);
+  QWidget::setTabOrder(m_profilesButton, m_applyButton);
   m_tabs->setCurrentIndex(kBasicTab);
   connect(m_tabs, &QTabWidget::currentChanged, this, &CUpdaterDlg::OnTabSelChange);
   new TabSwitchVeto(*m_tabs, [this] { return TabChangeAllowed(); });
@@ -70,6 +72,8 @@ void CUpdaterDlg::OnTabSelChange(int index) {
 
 void CUpdaterDlg::EnableAll(bool enable) {
   m_sequences.OnUi([this, enable] {
+    m_mouseShown = enable;
+    emit mouseSettingsChanged();
     m_factoryResetWanted = enable;
     m_factoryResetButton->setEnabled(enable && !m_showingBusy);
     EnableApply(enable);

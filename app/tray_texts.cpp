@@ -16,6 +16,11 @@ std::string TrayToolTip(const BatteryState& state) {
   return prefix + (wired ? kWiredText : kWirelessText) + ", " + BatteryText(state.level, wired);
 }
 
+std::string ProfileItemText(const std::string& name, const std::string& fault) {
+  if (fault.empty()) return name;
+  return name + " (cannot be read: " + fault + ")";
+}
+
 NoticeText LowBatteryNoticeText(LowBatteryNotice notice, uint8_t percent) {
   const std::string left =
       "The " + std::string(kMouseName) + " has " + std::to_string(percent) + "% left.";

@@ -12,6 +12,15 @@ namespace k5w {
 // notices.
 inline constexpr char kToolName[] = "K5w 4k Configuration Tool";
 
+// The tray menu's "Profiles" submenu: a radio item per profile, then these two.
+inline constexpr char kProfilesMenu[] = "Profiles";
+inline constexpr char kSaveProfileItem[] = "Save current settings as…";
+inline constexpr char kEditProfilesItem[] = "Edit profiles…";
+
+// A profile's item: its name, and for a file that cannot be read its fault, "Old (cannot be read:
+// not JSON)".
+std::string ProfileItemText(const std::string& name, const std::string& fault);
+
 // The tray icon's tooltip: "K5w 4k — Wireless, 85%", "K5w 4k — Wired, Charging" or
 // "K5w 4k — not connected"; the battery as the info area words it.
 std::string TrayToolTip(const BatteryState& state);

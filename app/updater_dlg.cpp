@@ -13,14 +13,19 @@
 #include <utility>
 
 #include "connection_probe.h"
+#include "control_builders.h"
+#include "control_factory.h"
 #include "device_claim.h"
 #include "device_id_texts.h"
 #include "device_ids.h"
 #include "dialog_templates.h"
+#include "dialog_units.h"
 #include "firmware_updater.h"
 #include "global_hot_key.h"
 #include "info_texts.h"
 #include "message_box.h"
+#include "profile_switching.h"
+#include "profiles_dialog.h"
 #include "raw_mouse_reader.h"
 #include "settings_record.h"
 #include "settings_written_listener.h"
@@ -36,6 +41,11 @@ constexpr char kUpdaterRefusal[] =
     "the Configuration Tool.";
 constexpr char kRawInputFailed[] = "regist input failed!";
 constexpr char kNotificationFailed[] = "RegisterDeviceNotification Failed!";
+
+// Beside the tab control's foot, on the row of "APPLY", as wide as it; Alt+R presses it (Alt+P
+// shows the Pairing page).
+constexpr DialogRect kProfilesButtonRect{12, 410, 50, 14};
+constexpr char kProfilesButtonText[] = "P&rofiles…";
 }  // namespace
 
 CUpdaterDlg::CUpdaterDlg(HidNotificationSource& notices)
@@ -56,6 +66,8 @@ CUpdaterDlg::CUpdaterDlg(HidNotificationSource& notices)
   SetDeviceHeldHandler([this](const DeviceHolder& holder) { ShowDeviceHeld(holder); });
   m_pairingPage.SetSequenceHost(m_sequences);
   connect(&m_sequences, &DeviceSequences::sequencesBusy, this, &CUpdaterDlg::ShowBusy);
+  m_profileSwitching = std::make_unique<ProfileSwitching>(*this);
+  AddProfilesButton();
 }
 
 CUpdaterDlg::~CUpdaterDlg() {
@@ -69,6 +81,23 @@ CUpdaterDlg::~CUpdaterDlg() {
   SetApplyButtonHandler(nullptr);
   SetDeviceHeldHandler(nullptr);
   g_mainWindow = nullptr;
+}
+
+// Outside the pages, which stay as their templates have them.
+void CUpdaterDlg::AddProfilesButton() {
+  m_profilesButton = static_cast<QPushButton*>(
+      CreateControl(tpl::PushButton(kNoControlId, kProfilesButtonText, kProfilesButtonRect), this));
+  m_profilesButton->setGeometry(MapDialogRect(kProfilesButtonRect, BaseUnitsOf(font())));
+  connect(m_profilesButton, &QPushButton::clicked, this, &CUpdaterDlg::OpenProfilesDialog);
+}
+
+void CUpdaterDlg::OpenProfilesDialog() {
+  if (!m_profilesDialog) {
+    m_profilesDialog = std::make_unique<ProfilesDialog>(*m_profileSwitching, this);
+  }
+  m_profilesDialog->show();
+  m_profilesDialog->raise();
+  m_profilesDialog->activateWindow();
 }
 
 int CUpdaterDlg::DoModal() {

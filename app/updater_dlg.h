@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -20,8 +21,10 @@
 #include "hid_notification_source.h"
 #include "hotplug_monitor.h"
 #include "listener.h"
+#include "mouse_status.h"
 #include "pairing_page.h"
 #include "power_settings_page.h"
+#include "profile_write.h"
 #include "settings_record.h"
 
 class QEventLoop;
@@ -31,6 +34,8 @@ class QTabWidget;
 
 namespace k5w {
 
+class ProfileSwitching;
+class ProfilesDialog;
 class RawMouseReader;
 
 // Controls of the main window that the program reaches by id.
@@ -127,6 +132,26 @@ class CUpdaterDlg : public CDialog {
   // tries again. From the device thread.
   void ShowDeviceHeld(const DeviceHolder& holder);
 
+  // What the window knows the mouse holds, and the connection it was read on; nullopt while the
+  // window shows no mouse. From the user-interface thread.
+  struct MouseSettings {
+    SettingsRecord held;
+    Connection connection = Connection::NoDevice;
+  };
+  std::optional<MouseSettings> ShownMouseSettings() const;
+  // Writes the groups in which the profile's settings differ from what the window knows the mouse
+  // holds, under one device claim, and shows what the mouse took as a re-read shows it; done
+  // runs on the user-interface thread with how it ended. From the user-interface thread.
+  void WriteProfile(const SettingsRecord& profile, std::function<void(const ProfileWrite&)> done);
+  // Reads the versions and the block as a backup holds them; done runs on the user-interface
+  // thread, with nullopt when no mouse answered. The block read is shown as a re-read is.
+  void ReadMouseStatus(std::function<void(const std::optional<MouseStatus>&)> done);
+  // Applying and saving profiles; the entry point for whatever switches them.
+  ProfileSwitching& Profiles() { return *m_profileSwitching; }
+  // Opens the "Profiles" dialog, or brings it to the front.
+  void OpenProfilesDialog();
+  ProfilesDialog* OpenedProfilesDialog() const { return m_profilesDialog.get(); }
+
   uint8_t MouseLink() const { return m_mouseLink; }
   // Whether start-up was refused because the receiver's firmware updater is open.
   bool Refused() const { return m_refused; }
@@ -149,6 +174,8 @@ class CUpdaterDlg : public CDialog {
   void infoLabelChanged(int id, const QString& text);
   // A second copy of the tool asked for this copy's window.
   void windowRequested();
+  // What the window knows the mouse holds (ShownMouseSettings) may have changed.
+  void mouseSettingsChanged();
 
  protected:
   void OnInitDialog() override;
@@ -208,6 +235,12 @@ class CUpdaterDlg : public CDialog {
                            const SettingsRecord& pressed, ConfirmedFields confirmed);
   void FactoryResetNow();
 
+  // Profiles: the sequences.
+  void WriteProfileNow(const SettingsRecord& profile, const SettingsRecord& known,
+                       const std::function<void(const ProfileWrite&)>& done);
+  void ReadMouseStatusNow(const std::function<void(const std::optional<MouseStatus>&)>& done);
+  void AddProfilesButton();
+
   // Device events, on the device thread.
   void DispatchDeviceEvent(const DeviceEvent& event);
   void OnPollingRateReport(const DeviceEvent& event);
@@ -231,6 +264,7 @@ class CUpdaterDlg : public CDialog {
   QTabWidget* m_tabs;
   QPushButton* m_applyButton;
   QPushButton* m_factoryResetButton;
+  QPushButton* m_profilesButton = nullptr;
 
   // Device thread: it writes m_mouseLink, which the tab veto reads at any time.
   std::atomic<uint8_t> m_mouseLink = kMouseLinkUnknown;
@@ -253,6 +287,9 @@ class CUpdaterDlg : public CDialog {
   bool m_applyWanted = false;
   bool m_factoryResetWanted = false;
   bool m_showingBusy = false;
+  // The window shows a mouse's settings, read on this connection.
+  bool m_mouseShown = false;
+  Connection m_heldConnection = Connection::NoDevice;
   // The result the window ends with once the running sequence has ended.
   std::optional<int> m_pendingEnd;
 
@@ -265,6 +302,9 @@ class CUpdaterDlg : public CDialog {
   DeviceSequences m_sequences;
   DeviceEventPump m_eventPump;
   QEventLoop* m_modalLoop = nullptr;
+  std::unique_ptr<ProfileSwitching> m_profileSwitching;
+  // Made when first opened; goes before the switching it uses.
+  std::unique_ptr<ProfilesDialog> m_profilesDialog;
 };
 
 // The one main window while it exists; the listener's reports and "APPLY" reach it through this.

@@ -11,11 +11,15 @@
 #include <string>
 #include <vector>
 
+#include "backup_file.h"
 #include "battery_icon.h"
+#include "commands.h"
 #include "config_home.h"
 #include "desktop_environment.h"
 #include "device_event_pump.h"
 #include "main_window_fixture.h"
+#include "profile_store.h"
+#include "profiles_dialog.h"
 #include "qt_print.h"
 #include "system_command_server.h"
 #include "tray_item.h"
@@ -75,6 +79,8 @@ class BatteryTrayTest : public test::MainWindowFixture {
     return std::nullopt;
   }
 
+  // The profiles of the tests, never the user's.
+  PrivateConfigHome configHome_;
   std::optional<BatteryTray> tray_;
   std::optional<TrayItem> item_;
 };
@@ -128,12 +134,57 @@ TEST_F(BatteryTrayTest, IconAndToolTipFollowTheBatteryAsTheWindowShowsIt) {
 TEST_F(BatteryTrayTest, MenuOffersTheWindowPairingStartWithTheDesktopAndQuit) {
   StartInTray();
 
-  const std::vector<QString> expected = {"K5w 4k Configuration Tool", "Pair…",
-                                         "Start with the desktop", "Quit"};
+  const std::vector<QString> expected = {"K5w 4k Configuration Tool",
+                                         "Pair…",
+                                         "Profiles",
+                                         "Save current settings as…",
+                                         "Edit profiles…",
+                                         "Start with the desktop",
+                                         "Quit"};
   EXPECT_EQ(MenuLabels(), expected);
   const std::optional<TrayMenuEntry> autostart = MenuEntry("Start with the desktop");
   ASSERT_TRUE(autostart);
   EXPECT_TRUE(autostart->checkable);
+}
+
+TEST_F(BatteryTrayTest, ProfilesAreRadioItemsTheMouseOnesCheckedAndAClickAppliesOne) {
+  PlugReceiver();
+  StartInTray();
+  const ProfileStore store(configHome_.Dir() / "k5w-config" / "profiles");
+  MouseStatus status;
+  status.block = model_->Mouse().block;
+  ASSERT_EQ(store.Save("Desk", FormatBackup(status)), std::nullopt);
+  SettingsRecord game;
+  ParseBlock(status.block, game);
+  game.angleSnapping ^= 1;
+  WriteRecordToBlock(game, status.block);
+  ASSERT_EQ(store.Save("Game", FormatBackup(status)), std::nullopt);
+  std::ofstream(configHome_.Dir() / "k5w-config" / "profiles" / "Broken.json") << "{}";
+
+  const QString broken =
+      "Broken (cannot be read: not a k5wctl backup (its \"format\" is not \"k5wctl-backup\"))";
+  const std::vector<QString> labels = MenuLabels();
+  EXPECT_EQ(std::vector<QString>(labels.begin() + 2, labels.end() - 2),
+            (std::vector<QString>{"Profiles", broken, "Desk", "Game", "Save current settings as…",
+                                  "Edit profiles…"}));
+  EXPECT_FALSE(MenuEntry(broken)->enabled);
+  for (const QString& name : {QString("Desk"), QString("Game")}) {
+    EXPECT_TRUE(MenuEntry(name)->radio) << name.toStdString();
+    EXPECT_EQ(MenuEntry(name)->checked, name == "Desk") << name.toStdString();
+  }
+
+  ClearRecords();
+  ASSERT_TRUE(Item().Click("Game"));
+  Settle();
+  EXPECT_EQ(Commands(),
+            (std::vector<test::SentCommand>{{Unit::Receiver, command_code::kLinkCheck},
+                                            {Unit::Receiver, command_code::kWriteSensorSettings}}));
+  EXPECT_TRUE(MenuEntry("Game")->checked);
+  EXPECT_FALSE(MenuEntry("Desk")->checked);
+
+  ASSERT_TRUE(Item().Click("Edit profiles…"));
+  ASSERT_NE(Window().OpenedProfilesDialog(), nullptr);
+  EXPECT_TRUE(Window().OpenedProfilesDialog()->isVisible());
 }
 
 TEST_F(BatteryTrayTest, WindowStartsHiddenAndAClickOrTheMenuOpensIt) {

@@ -53,10 +53,11 @@ void ReadLayout(const QDBusArgument& argument, std::vector<TrayMenuEntry>& entri
   argument.beginStructure();
   argument >> id >> properties;
   if (!root) {
+    const QString toggle = properties.value("toggle-type").toString();
     entries.push_back({id, properties.value("label").toString(),
-                       properties.value("type").toString() == "separator",
-                       properties.value("toggle-type").toString() == "checkmark",
-                       properties.value("toggle-state").toInt() == 1});
+                       properties.value("type").toString() == "separator", toggle == "checkmark",
+                       properties.value("toggle-state").toInt() == 1, toggle == "radio",
+                       properties.value("enabled", true).toBool()});
   }
   argument.beginArray();
   while (!argument.atEnd()) {

@@ -17,6 +17,8 @@ struct TrayMenuEntry {
   bool separator = false;
   bool checkable = false;
   bool checked = false;
+  bool radio = false;  // a checkable entry of an exclusive group
+  bool enabled = true;
 };
 
 // A StatusNotifierItem seen from the panel's side of the session bus: its properties, its menu

@@ -2,12 +2,18 @@
 
 #include <QAccessible>
 #include <QCheckBox>
+#include <QListWidget>
+#include <QPushButton>
 #include <QTest>
 
 #include <set>
 #include <vector>
 
+#include "backup_file.h"
 #include "button_actions.h"
+#include "config_home.h"
+#include "profile_store.h"
+#include "profiles_dialog.h"
 #include "qt_print.h"
 #include "settings_record.h"
 #include "shown_window_fixture.h"
@@ -16,15 +22,18 @@ namespace k5w {
 namespace {
 
 // What a screen reader says for a control: the captions tied to it, then its own name. The name
-// is left out where it is only the control's value (on Linux a drop-down list is named by its
-// current item) or repeats a caption.
+// is left out where it repeats a caption, and for a drop-down list where it is only the list's
+// value (on Linux such a list is named by its current item; a list box gives its name as its
+// value too, and is called by it).
 QString SpokenName(QAccessibleInterface& control) {
   QStringList parts;
   for (const auto& [caption, relation] : control.relations(QAccessible::Label)) {
     parts << caption->text(QAccessible::Name);
   }
   const QString name = control.text(QAccessible::Name);
-  if (!name.isEmpty() && name != control.text(QAccessible::Value) && !parts.contains(name)) {
+  const bool onlyTheValue =
+      control.role() == QAccessible::ComboBox && name == control.text(QAccessible::Value);
+  if (!name.isEmpty() && !onlyTheValue && !parts.contains(name)) {
     parts << name;
   }
   return parts.join(' ');
@@ -82,6 +91,23 @@ TEST_F(WindowAccessibilityTest, EveryControlOfBothPopUpsHasAName) {
   }
 }
 
+// With a profile selected, every button of the dialog can be reached.
+TEST_F(WindowAccessibilityTest, EveryControlOfTheProfilesDialogHasAName) {
+  const test::PrivateConfigHome home;
+  StartShown();
+  MouseStatus status;
+  status.block = model_->Mouse().block;
+  ASSERT_EQ(ProfileStore(home.Dir() / "k5w-config" / "profiles").Save("Desk", FormatBackup(status)),
+            std::nullopt);
+
+  Window().OpenProfilesDialog();
+  ProfilesDialog& dialog = *Window().OpenedProfilesDialog();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+  ASSERT_TRUE(dialog.ApplyButton()->isEnabled());
+  ExpectAllNamed(dialog);
+  EXPECT_EQ(SpokenName(dialog.List()), "Saved profiles");
+}
+
 struct NameCase {
   int tab;
   int id;
@@ -125,6 +151,11 @@ TEST_F(WindowAccessibilityTest, ControlsAreCalledWhatAPersonWouldSay) {
   }
   EXPECT_EQ(SpokenName(Window().Control(kFactoryResetButton)), "Factory Reset");
   EXPECT_EQ(SpokenName(Window().Control(kBatteryLabel)), "Battery Level: 85%");
+  QStringList buttons;
+  for (QPushButton* button : Window().findChildren<QPushButton*>(Qt::FindDirectChildrenOnly)) {
+    if (button->isVisible()) buttons << SpokenName(button);
+  }
+  EXPECT_TRUE(buttons.contains("Profiles…")) << buttons.join(", ").toStdString();
 }
 
 TEST_F(WindowAccessibilityTest, TheFirstRowIsCalledAfterTheButtonItMapsInEitherHand) {

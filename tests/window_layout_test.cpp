@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <string>
 
+#include "config_home.h"
+#include "profiles_dialog.h"
 #include "qt_print.h"
 #include "shown_window_fixture.h"
 
@@ -33,12 +35,21 @@ QList<T*> Shown(QWidget& root) {
   return shown;
 }
 
+// The text a button, or a caption with a buddy, shows: its mnemonic's "&" is drawn as an
+// underline, "&&" as "&".
+QString ShownText(QString text) {
+  text.replace("&&", QChar(1));
+  text.remove('&');
+  return text.replace(QChar(1), '&');
+}
+
 // Each text of a label, check box, push button or list item fits on one line in the room the
 // control gives it.
 void ExpectNothingClippedOrWrapped(QWidget& root) {
   for (QLabel* label : Shown<QLabel>(root)) {
     const QFontMetrics metrics = label->fontMetrics();
-    EXPECT_LE(metrics.horizontalAdvance(label->text()), label->contentsRect().width())
+    const QString text = label->buddy() != nullptr ? ShownText(label->text()) : label->text();
+    EXPECT_LE(metrics.horizontalAdvance(text), label->contentsRect().width())
         << Describe(*label, label->text());
     EXPECT_LE(metrics.height(), label->contentsRect().height()) << Describe(*label, label->text());
   }
@@ -47,7 +58,7 @@ void ExpectNothingClippedOrWrapped(QWidget& root) {
     option.initFrom(box);
     option.text = box->text();
     const QRect room = box->style()->subElementRect(QStyle::SE_CheckBoxContents, &option, box);
-    EXPECT_LE(box->fontMetrics().horizontalAdvance(box->text()), room.width())
+    EXPECT_LE(box->fontMetrics().horizontalAdvance(ShownText(box->text())), room.width())
         << Describe(*box, box->text());
   }
   for (QPushButton* button : Shown<QPushButton>(root)) {
@@ -56,7 +67,7 @@ void ExpectNothingClippedOrWrapped(QWidget& root) {
     option.text = button->text();
     const QRect room =
         button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
-    EXPECT_LE(button->fontMetrics().horizontalAdvance(button->text()), room.width())
+    EXPECT_LE(button->fontMetrics().horizontalAdvance(ShownText(button->text())), room.width())
         << Describe(*button, button->text());
   }
   for (QComboBox* list : Shown<QComboBox>(root)) {
@@ -113,6 +124,15 @@ TEST_F(WindowLayoutTest, NoTextOfAnyPageOrPopUpIsClippedOrWrapped) {
     SCOPED_TRACE(path.join(" > ").toStdString());
     RunPopup(path, [](CDialog& popup) { ExpectNothingClippedOrWrapped(popup); });
   }
+}
+
+TEST_F(WindowLayoutTest, NoTextOfTheProfilesDialogIsClippedOrWrapped) {
+  const test::PrivateConfigHome home;
+  StartShown();
+  Window().OpenProfilesDialog();
+  ProfilesDialog& dialog = *Window().OpenedProfilesDialog();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+  ExpectNothingClippedOrWrapped(dialog);
 }
 
 TEST_F(WindowLayoutTest, CaptionsSitOnTheMiddleOfTheSlidersAndListsTheyName) {
