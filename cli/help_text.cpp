@@ -116,7 +116,8 @@ std::string HelpText() {
          "\nFILE \"-\" is standard output for backup and standard input for restore.\n"
          "profile list | save NAME | apply NAME | show NAME | rename OLD NEW | delete NAME:\n"
          "profiles are kept in the user's configuration folder, k5w-config/profiles/NAME.json;\n"
-         "apply writes only the groups in which the profile differs from the mouse.\n\n"
+         "apply writes only the groups in which the profile differs from the mouse and records\n"
+         "it as the active profile in the user's state folder, k5w-config/active-profile.\n\n"
          "Exit codes: 0 done; 1 no device, a device command failed or the simulated state not\n"
          "kept; 2 bad input (nothing written) or standard output not writable.\n";
 }

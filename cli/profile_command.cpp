@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 
+#include "active_profile.h"
 #include "backup_file.h"
 #include "device_session.h"
 #include "output_format.h"
@@ -91,12 +92,26 @@ int Save(CommandContext& context, const ProfileStore& store, Arguments arguments
   return kExitOk;
 }
 
+// The window and the tray learn from the record which profile the mouse was given last. The
+// mouse holds the profile whether or not the record could be kept, so a record that failed is
+// told and the apply still ends well.
+void RecordActive(CommandContext& context, const std::string& name) {
+  const std::optional<std::filesystem::path> path = ActiveProfilePath();
+  if (!path) return;
+  if (std::optional<InputError> error = RecordActiveProfile(*path, name)) {
+    PrintError(context, error->text);
+  }
+}
+
 int Apply(CommandContext& context, const ProfileStore& store, Arguments arguments) {
   const Parsed<ConfigBlock> block = store.Load(arguments[0]);
   if (const InputError* error = ErrorOf(block)) return Refused(context, *error);
   SettingsRecord saved;
   ParseBlock(std::get<ConfigBlock>(block), saved);
-  return WriteSavedSettings(context, saved, SavedGroups::kDiffering, "applied", arguments[0]);
+  const int code =
+      WriteSavedSettings(context, saved, SavedGroups::kDiffering, "applied", arguments[0]);
+  if (code == kExitOk) RecordActive(context, arguments[0]);
+  return code;
 }
 
 // The profile alone, without the mouse: values that depend on the connection show as without one.

@@ -1,5 +1,6 @@
 #include <cstdlib>
 
+#include "active_profile.h"
 #include "profile_store.h"
 
 namespace k5w {
@@ -25,6 +26,16 @@ std::optional<fs::path> ProfileFolder() {
     config = *home / ".config";
   }
   return *config / "k5w-config" / "profiles";
+}
+
+std::optional<fs::path> ActiveProfilePath() {
+  std::optional<fs::path> state = AbsoluteFolder("XDG_STATE_HOME");
+  if (!state) {
+    const std::optional<fs::path> home = AbsoluteFolder("HOME");
+    if (!home) return std::nullopt;
+    state = *home / ".local" / "state";
+  }
+  return *state / "k5w-config" / "active-profile";
 }
 
 }  // namespace k5w

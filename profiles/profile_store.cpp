@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <system_error>
 
-#include "atomic_file.h"
 #include "backup_file.h"
 #include "file_read.h"
 #include "file_rename.h"
+#include "private_file.h"
 #include "profile_name.h"
 #include "quoted_text.h"
 #include "utf8_path.h"
@@ -18,15 +18,9 @@ namespace fs = std::filesystem;
 
 // A profile is a backup of about 2 KB; the bound only keeps a stray large file out of memory.
 constexpr size_t kMaxProfileKiB = 64;
-constexpr fs::perms kPrivateFolder = fs::perms::owner_all;
 
 InputError Because(std::string_view what, std::string_view name, const std::string& cause) {
   return InputError{"cannot " + std::string(what) + " profile " + Quoted(name) + ": " + cause};
-}
-
-std::string Utf8Name(const fs::path& path) {
-  const std::u8string name = path.filename().u8string();
-  return {reinterpret_cast<const char*>(name.data()), name.size()};
 }
 
 Parsed<ConfigBlock> ReadProfileFile(const fs::path& path) {
@@ -35,21 +29,6 @@ Parsed<ConfigBlock> ReadProfileFile(const fs::path& path) {
   return ReadBackup(file.text);
 }
 
-// Each folder on the way that is made here is made private; one the user had is left as it is.
-std::optional<InputError> MakePrivateFolders(const fs::path& folder) {
-  std::error_code error;
-  if (fs::is_directory(folder, error)) return std::nullopt;
-  if (folder.has_parent_path() && folder.parent_path() != folder) {
-    if (std::optional<InputError> parent = MakePrivateFolders(folder.parent_path())) return parent;
-  }
-  if (!fs::create_directory(folder, error) && error) {
-    return InputError{"cannot make the folder " + Escaped(Utf8Name(folder)) + ": " +
-                      error.message()};
-  }
-  fs::permissions(folder, kPrivateFolder, error);
-  if (error) return InputError{"cannot keep the profile folder private: " + error.message()};
-  return std::nullopt;
-}
 }  // namespace
 
 Parsed<std::vector<ProfileEntry>> ProfileStore::List() const {
@@ -90,10 +69,8 @@ Parsed<ConfigBlock> ProfileStore::Load(std::string_view name) const {
 std::optional<InputError> ProfileStore::Save(std::string_view name, std::string_view text) const {
   const Parsed<fs::path> path = PathOf(name);
   if (const InputError* error = ErrorOf(path)) return *error;
-  if (std::optional<InputError> error = MakePrivateFolders(folder_)) return error;
-  const fs::path& file = std::get<fs::path>(path);
-  if (FileError error = WritePrivateFileAtomically(file, text); error.failed()) {
-    return Because("write", name, error.cause);
+  if (std::optional<InputError> error = WritePrivateFile(std::get<fs::path>(path), text)) {
+    return Because("write", name, error->text);
   }
   return std::nullopt;
 }

@@ -19,9 +19,13 @@ using test::ReadText;
 
 class CliProfileTest : public test::K5wctlFixture {
  protected:
-  CliProfileTest() { variables_["XDG_CONFIG_HOME"] = ConfigHome().string(); }
+  CliProfileTest() {
+    variables_["XDG_CONFIG_HOME"] = ConfigHome().string();
+    variables_["XDG_STATE_HOME"] = (dir_ / "state").string();
+  }
 
   fs::path ConfigHome() const { return dir_ / "config"; }
+  fs::path ActiveRecord() const { return dir_ / "state" / "k5w-config" / "active-profile"; }
   fs::path Folder() const { return ConfigHome() / "k5w-config" / "profiles"; }
 
   JsonValue JsonOf(std::vector<std::string> arguments) {
@@ -148,6 +152,41 @@ TEST_F(CliProfileTest, ABadFileIsListedWithItsFaultAndTheOthersStillApply) {
   EXPECT_NE(broken.err.find("cannot read profile \"Broken\": not JSON"), std::string::npos);
   EXPECT_EQ(ReadText(Folder() / "Broken.json"), "{\"format\": \"k5wctl-backup\"");
   Ok({"--simulate", "profile", "apply", "Good"});
+}
+
+// The window and the tray learn from the record which profile the mouse was given last.
+TEST_F(CliProfileTest, AnApplyThatWorkedIsRecordedAsTheActiveProfileAndAFailedOneIsNot) {
+  Ok({"--simulate=wireless", "set", "polling=4000"});
+  Ok({"--simulate", "profile", "save", "Fast"});
+  Ok({"--simulate", "set", "deep-sleep=9"});
+  Ok({"--simulate", "profile", "save", "Desktop"});
+  EXPECT_FALSE(fs::exists(ActiveRecord()));
+
+  // The mouse holds it already: nothing is written, and it is the active profile all the same.
+  EXPECT_EQ(JsonOf({"--simulate", "profile", "apply", "Desktop"}).at("written"),
+            JsonValue::array());
+  EXPECT_EQ(ReadText(ActiveRecord()), "Desktop\n");
+  Ok({"--simulate", "profile", "apply", "Fast"});
+  EXPECT_EQ(ReadText(ActiveRecord()), "Fast\n");
+
+  EXPECT_EQ(K5wctl({"--simulate=off", "profile", "apply", "Desktop"}).exitCode, 1);
+  // On the cable the mouse cannot run the profile's 4000 Hz.
+  Ok({"--simulate=wired", "set", "polling=1000"});
+  EXPECT_EQ(K5wctl({"--simulate", "profile", "apply", "Desktop"}).exitCode, 2);
+  EXPECT_EQ(K5wctl({"--simulate", "profile", "apply", "Missing"}).exitCode, 2);
+  EXPECT_EQ(ReadText(ActiveRecord()), "Fast\n");
+}
+
+TEST_F(CliProfileTest, ARecordThatCannotBeKeptIsToldAndTheApplyStillWorked) {
+  Ok({"--simulate=wired", "profile", "save", "Desktop"});
+  Ok({"--simulate", "set", "deep-sleep=9"});
+  fs::create_directories(ActiveRecord());
+  const ProcessResult run = K5wctl({"--simulate", "profile", "apply", "Desktop"});
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.out, "Written: general.\n");
+  EXPECT_NE(run.err.find("k5wctl: cannot record the active profile: "), std::string::npos)
+      << run.err;
+  EXPECT_EQ(Marks(), (std::map<std::string, JsonValue>{{"Desktop", true}}));
 }
 
 // Without a mouse the list is still a list, with no mark.

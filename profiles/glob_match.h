@@ -1,0 +1,13 @@
+#pragma once
+
+#include <string_view>
+
+namespace k5w {
+
+// Whether text matches pattern as a shell matches a file name: "*" stands for any run of
+// characters (none too), "?" for any one byte, every other byte for itself, letter case counting.
+// There is no escape, no class in brackets and no special path separator: a program's class has
+// none of these. Time grows with the pattern's length times the text's.
+bool GlobMatches(std::string_view pattern, std::string_view text);
+
+}  // namespace k5w
