@@ -1,7 +1,9 @@
 #include "profile_rules_text.h"
 
 #include <algorithm>
+#include <map>
 #include <nlohmann/json.hpp>
+#include <span>
 
 #include "json_parser.h"
 #include "json_writer.h"

@@ -156,25 +156,27 @@ TEST_F(CliProfileTest, ABadFileIsListedWithItsFaultAndTheOthersStillApply) {
 
 // The window and the tray learn from the record which profile the mouse was given last.
 TEST_F(CliProfileTest, AnApplyThatWorkedIsRecordedAsTheActiveProfileAndAFailedOneIsNot) {
+  // Through the receiver the mouse runs at 4000 Hz, which the cable cannot; the receiver's
+  // pauses are real ones, so the rest runs on the cable.
   Ok({"--simulate=wireless", "set", "polling=4000"});
   Ok({"--simulate", "profile", "save", "Fast"});
-  Ok({"--simulate", "set", "deep-sleep=9"});
+  Ok({"--simulate=wired", "set", "polling=1000"});
   Ok({"--simulate", "profile", "save", "Desktop"});
+  Ok({"--simulate", "set", "deep-sleep=9"});
+  Ok({"--simulate", "profile", "save", "Night"});
   EXPECT_FALSE(fs::exists(ActiveRecord()));
 
-  // The mouse holds it already: nothing is written, and it is the active profile all the same.
-  EXPECT_EQ(JsonOf({"--simulate", "profile", "apply", "Desktop"}).at("written"),
-            JsonValue::array());
+  Ok({"--simulate", "profile", "apply", "Desktop"});
   EXPECT_EQ(ReadText(ActiveRecord()), "Desktop\n");
-  Ok({"--simulate", "profile", "apply", "Fast"});
-  EXPECT_EQ(ReadText(ActiveRecord()), "Fast\n");
+  // The mouse holds it already: nothing is written, and it is the active profile all the same.
+  Ok({"--simulate", "set", "deep-sleep=9"});
+  EXPECT_EQ(JsonOf({"--simulate", "profile", "apply", "Night"}).at("written"), JsonValue::array());
+  EXPECT_EQ(ReadText(ActiveRecord()), "Night\n");
 
   EXPECT_EQ(K5wctl({"--simulate=off", "profile", "apply", "Desktop"}).exitCode, 1);
-  // On the cable the mouse cannot run the profile's 4000 Hz.
-  Ok({"--simulate=wired", "set", "polling=1000"});
-  EXPECT_EQ(K5wctl({"--simulate", "profile", "apply", "Desktop"}).exitCode, 2);
+  EXPECT_EQ(K5wctl({"--simulate=wired", "profile", "apply", "Fast"}).exitCode, 2);
   EXPECT_EQ(K5wctl({"--simulate", "profile", "apply", "Missing"}).exitCode, 2);
-  EXPECT_EQ(ReadText(ActiveRecord()), "Fast\n");
+  EXPECT_EQ(ReadText(ActiveRecord()), "Night\n");
 }
 
 TEST_F(CliProfileTest, ARecordThatCannotBeKeptIsToldAndTheApplyStillWorked) {
