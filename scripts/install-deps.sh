@@ -6,7 +6,7 @@
 set -euo pipefail
 
 window_packages=(
-  cmake ninja-build g++ pkg-config
+  cmake ninja-build g++ lld pkg-config
   qt6-base-dev libhidapi-dev libudev-dev libsystemd-dev libxcb1-dev libwayland-dev
   nlohmann-json3-dev
   qt6-qpa-plugins fonts-dejavu-core fonts-droid-fallback
