@@ -1,5 +1,7 @@
 #include "glob_match.h"
 
+#include "text_match.h"
+
 namespace k5w {
 
 // The classic matcher with one point to go back to: when a byte fails, the last "*" takes one
@@ -15,7 +17,8 @@ bool GlobMatches(std::string_view pattern, std::string_view text) {
     if (p < pattern.size() && pattern[p] == '*') {
       star = p++;
       starText = t;
-    } else if (p < pattern.size() && (pattern[p] == '?' || pattern[p] == text[t])) {
+    } else if (p < pattern.size() &&
+               (pattern[p] == '?' || EqualsIgnoringCase(pattern.substr(p, 1), text.substr(t, 1)))) {
       ++p;
       ++t;
     } else if (star != std::string_view::npos) {

@@ -3,13 +3,14 @@
 #include <algorithm>
 
 #include "glob_match.h"
+#include "text_match.h"
 
 namespace k5w {
 
 namespace {
 bool Matches(const ProfileRule& rule, std::string_view program) {
   if (rule.match == ProgramMatch::kPattern) return GlobMatches(rule.program, program);
-  return rule.program == program;
+  return EqualsIgnoringCase(rule.program, program);
 }
 }  // namespace
 

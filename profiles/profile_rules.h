@@ -8,7 +8,7 @@
 namespace k5w {
 
 enum class ProgramMatch : bool {
-  kExact,    // the program's class as a whole, letter case counting
+  kExact,    // the program's class as a whole, in either letter case
   kPattern,  // a pattern of the program's class, with "*" and "?" (glob_match.h)
 };
 

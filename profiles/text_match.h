@@ -4,7 +4,8 @@
 
 namespace k5w {
 
-// ASCII comparison ignoring letter case, for keywords typed on the command line.
+// ASCII comparison ignoring letter case, for keywords typed on the command line and the program
+// names of profile rules.
 bool EqualsIgnoringCase(std::string_view a, std::string_view b);
 bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix);
 

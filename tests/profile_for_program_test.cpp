@@ -10,7 +10,7 @@
 namespace k5w {
 namespace {
 
-TEST(GlobMatchTest, StarTakesAnyRunQuestionMarkOneByteAndCaseCounts) {
+TEST(GlobMatchTest, StarTakesAnyRunQuestionMarkOneByteAndLetterCaseDoesNotCount) {
   struct Case {
     std::string pattern;
     std::string text;
@@ -20,7 +20,7 @@ TEST(GlobMatchTest, StarTakesAnyRunQuestionMarkOneByteAndCaseCounts) {
       {"steam_app_*", "steam_app_730", true},
       {"steam_app_*", "steam_app_", true},
       {"steam_app_*", "steam_ap", false},
-      {"steam_app_*", "Steam_app_730", false},
+      {"steam_app_*", "Steam_App_730", true},
       {"*", "", true},
       {"", "", true},
       {"", "x", false},
@@ -39,7 +39,8 @@ TEST(GlobMatchTest, StarTakesAnyRunQuestionMarkOneByteAndCaseCounts) {
       {"a**?", "ab", true},
       {"a**?", "a", false},
       {"firefox", "firefox-esr", false},
-      {"Firefox", "firefox", false},
+      {"Firefox", "firefox", true},
+      {"\xc3\x89", "\xc3\xa9", false},  // only ASCII letters
   };
   for (const Case& each : cases) {
     EXPECT_EQ(GlobMatches(each.pattern, each.text), each.matches)
@@ -68,7 +69,7 @@ TEST(ProfileForProgramTest, TheFirstMatchingRuleWinsElseTheDefaultElseNone) {
       {"steam_app", "Other", std::nullopt},
       {"firefox", "Desktop", "Desktop"},
       {"firefox-esr", "Fire", "Fire"},
-      {"Firefox", "Other", std::nullopt},
+      {"Firefox", "Desktop", "Desktop"},
       {"steam_app_*", "Games", "Games"},  // an exact rule's text is no pattern
       {"", "Other", std::nullopt},
   };
