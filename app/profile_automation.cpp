@@ -165,12 +165,25 @@ void ProfileAutomation::KeepOnMouse() {
   if (const std::optional<std::string> active = ActiveProfile()) Switch(Text(*active));
 }
 
-// The mouse arrives when the window comes to show one: plugged in, woken, paired.
+// The mouse arrives when the window comes to show one: plugged in, woken, paired. Whatever
+// wrote to it, k5wctl's announced writes included, the rules learn whether it holds the active
+// profile.
 void ProfileAutomation::OnMouseSettingsChanged() {
   const bool shown = m_window.ShownMouseSettings().has_value();
   const bool arrived = shown && !m_mouseShown;
   m_mouseShown = shown;
+  m_rest.SwitchedTo(ActiveOnMouse());
   if (arrived) KeepOnMouse();
+}
+
+std::optional<std::string> ProfileAutomation::ActiveOnMouse() const {
+  const std::optional<std::string> active = ActiveProfile();
+  if (!active) return std::nullopt;
+  const ProfileList list = m_window.Profiles().List();
+  const bool held = std::ranges::any_of(list.profiles, [&active](const ListedProfile& profile) {
+    return profile.onMouse && profile.name.toStdString() == *active;
+  });
+  return held ? active : std::nullopt;
 }
 
 }  // namespace k5w

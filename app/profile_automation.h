@@ -70,6 +70,8 @@ class ProfileAutomation final : public QObject {
   void CycleProfile();
   void KeepOnMouse();
   void OnMouseSettingsChanged();
+  // The active profile while the mouse holds it, as the window knows the mouse.
+  std::optional<std::string> ActiveOnMouse() const;
 
   CUpdaterDlg& m_window;
   ProfileRules m_rules;

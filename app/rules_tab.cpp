@@ -5,6 +5,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -35,15 +36,35 @@ QPushButton* NewButton(QBoxLayout& layout, const char* text) {
   return button;
 }
 
-QComboBox* CellCombo(const QStringList& items, const QString& current, const QString& name) {
-  auto* combo = new QComboBox;
-  combo->addItems(items);
-  // A rule may name a profile that is gone: it stays as it was written.
-  if (combo->findText(current) < 0) combo->addItem(current);
-  combo->setCurrentText(current);
-  combo->setAccessibleName(name);
-  return combo;
-}
+// Chooses a cell's text from a list while the cell is edited. Cells hold their text as items do,
+// so that screen readers find them in the table, which they would not for widgets put in cells.
+class ChoiceDelegate final : public QStyledItemDelegate {
+ public:
+  ChoiceDelegate(QStringList choices, QObject* parent)
+      : QStyledItemDelegate(parent), m_choices(std::move(choices)) {}
+  void SetChoices(QStringList choices) { m_choices = std::move(choices); }
+
+  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&,
+                        const QModelIndex& index) const override {
+    auto* combo = new QComboBox(parent);
+    combo->addItems(m_choices);
+    // A rule may name a profile that is gone: it stays as it was written.
+    const QString current = index.data().toString();
+    if (combo->findText(current) < 0) combo->addItem(current);
+    combo->setAccessibleName(index.model()->headerData(index.column(), Qt::Horizontal).toString());
+    return combo;
+  }
+  void setEditorData(QWidget* editor, const QModelIndex& index) const override {
+    static_cast<QComboBox*>(editor)->setCurrentText(index.data().toString());
+  }
+  void setModelData(QWidget* editor, QAbstractItemModel* model,
+                    const QModelIndex& index) const override {
+    model->setData(index, static_cast<QComboBox*>(editor)->currentText());
+  }
+
+ private:
+  QStringList m_choices;
+};
 }  // namespace
 
 RulesTab::RulesTab()
@@ -51,6 +72,10 @@ RulesTab::RulesTab()
       m_default(new QComboBox),
       m_focus(new QLabel),
       m_save(nullptr) {
+  m_table->setItemDelegateForColumn(kMatchColumn,
+                                    new ChoiceDelegate({kMatchTexts[0], kMatchTexts[1]}, m_table));
+  m_profileChoices = new ChoiceDelegate({}, m_table);
+  m_table->setItemDelegateForColumn(kProfileColumn, m_profileChoices);
   m_table->setHorizontalHeaderLabels({"Program", "Match", "Profile"});
   m_table->horizontalHeader()->setSectionResizeMode(kProgramColumn, QHeaderView::Stretch);
   m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -91,6 +116,7 @@ RulesTab::RulesTab()
 void RulesTab::Show(const ProfileRules& rules, const QStringList& profiles,
                     const QString& focusState) {
   m_profiles = profiles;
+  static_cast<ChoiceDelegate*>(m_profileChoices)->SetChoices(profiles);
   m_focus->setText(focusState);
   ShowRules(rules.rules);
   m_default->clear();
@@ -116,12 +142,14 @@ void RulesTab::Collect(ProfileRules& rules) const {
 std::vector<ProfileRule> RulesTab::Rules() const {
   std::vector<ProfileRule> rules;
   for (int row = 0; row < m_table->rowCount(); ++row) {
-    const QTableWidgetItem* program = m_table->item(row, kProgramColumn);
-    const auto* match = static_cast<QComboBox*>(m_table->cellWidget(row, kMatchColumn));
-    const auto* profile = static_cast<QComboBox*>(m_table->cellWidget(row, kProfileColumn));
-    rules.push_back({program != nullptr ? program->text().trimmed().toStdString() : std::string(),
-                     static_cast<ProgramMatch>(match->currentIndex() == 1),
-                     profile->currentText().toStdString()});
+    const auto text = [this, row](int column) {
+      const QTableWidgetItem* item = m_table->item(row, column);
+      return item != nullptr ? item->text().trimmed() : QString();
+    };
+    const bool pattern = text(kMatchColumn) == QString::fromUtf8(kMatchTexts[1]);
+    rules.push_back({text(kProgramColumn).toStdString(),
+                     pattern ? ProgramMatch::kPattern : ProgramMatch::kExact,
+                     text(kProfileColumn).toStdString()});
   }
   return rules;
 }
@@ -134,14 +162,10 @@ void RulesTab::ShowRules(const std::vector<ProfileRule>& rules) {
 }
 
 void RulesTab::SetRow(int row, const ProfileRule& rule) {
-  const QString number = QString::number(row + 1);
+  const char* match = kMatchTexts[static_cast<int>(rule.match)];
   m_table->setItem(row, kProgramColumn, new QTableWidgetItem(Text(rule.program)));
-  const QString match = QString::fromUtf8(kMatchTexts[static_cast<int>(rule.match)]);
-  m_table->setCellWidget(
-      row, kMatchColumn,
-      CellCombo({kMatchTexts[0], kMatchTexts[1]}, match, "Match of rule " + number));
-  m_table->setCellWidget(row, kProfileColumn,
-                         CellCombo(m_profiles, Text(rule.profile), "Profile of rule " + number));
+  m_table->setItem(row, kMatchColumn, new QTableWidgetItem(QString::fromUtf8(match)));
+  m_table->setItem(row, kProfileColumn, new QTableWidgetItem(Text(rule.profile)));
 }
 
 void RulesTab::AddRule() {

@@ -10,6 +10,7 @@
 class QComboBox;
 class QLabel;
 class QPushButton;
+class QStyledItemDelegate;
 class QTableWidget;
 
 namespace k5w {
@@ -52,6 +53,8 @@ class RulesTab final : public QWidget {
   void EnableButtons();
 
   QStringList m_profiles;
+  // The profile column's editor, which offers m_profiles.
+  QStyledItemDelegate* m_profileChoices = nullptr;
   QTableWidget* m_table;
   QPushButton* m_add;
   QPushButton* m_remove;
