@@ -43,10 +43,7 @@ ProfileAutomation::ProfileAutomation(CUpdaterDlg& window)
   ReloadRules();
 }
 
-// The source stops before the rest it feeds goes.
-ProfileAutomation::~ProfileAutomation() {
-  m_focus.reset();
-}
+ProfileAutomation::~ProfileAutomation() = default;
 
 void ProfileAutomation::Start(FocusSourceOrReason focus, std::unique_ptr<ResumeNotifier> resumes) {
   m_resumes = std::move(resumes);
