@@ -81,9 +81,9 @@ std::optional<ProfileStore> ProfileSwitching::Store(QString& error) const {
 void ProfileSwitching::Apply(const QString& name, std::function<void(const SwitchOutcome&)> done) {
   QString error;
   const std::optional<ProfileStore> store = Store(error);
-  if (!store) return Fail(error, done);
+  if (!store) return Fail(name, error, done);
   const Parsed<ConfigBlock> block = store->Load(name.toStdString());
-  if (const InputError* fault = ErrorOf(block)) return Fail(Sentence(*fault), done);
+  if (const InputError* fault = ErrorOf(block)) return Fail(name, Sentence(*fault), done);
   SettingsRecord profile;
   ParseBlock(std::get<ConfigBlock>(block), profile);
   m_window.WriteProfile(profile, [this, name, done = std::move(done)](const ProfileWrite& write) {
@@ -95,19 +95,25 @@ void ProfileSwitching::Report(const QString& name, const ProfileWrite& write,
                               const std::function<void(const SwitchOutcome&)>& done) {
   emit profilesChanged();
   if (const std::string failure = FailureText(name, write); !failure.empty()) {
-    return Fail(Text(failure), done);
+    return Fail(name, Text(failure), done);
   }
   const SwitchOutcome::Result result = write.end == ProfileWrite::End::kEqual
                                            ? SwitchOutcome::Result::kEqual
                                            : SwitchOutcome::Result::kApplied;
-  if (done) done({result, {}});
+  End(name, {result, {}}, done);
 }
 
 // Opened without waiting: the failure may be handed over by the device queue.
-void ProfileSwitching::Fail(const QString& text,
+void ProfileSwitching::Fail(const QString& name, const QString& text,
                             const std::function<void(const SwitchOutcome&)>& done) {
   OpenMessageBox(BoxParent(m_window), text);
-  if (done) done({SwitchOutcome::Result::kFailed, text});
+  End(name, {SwitchOutcome::Result::kFailed, text}, done);
+}
+
+void ProfileSwitching::End(const QString& name, const SwitchOutcome& outcome,
+                           const std::function<void(const SwitchOutcome&)>& done) {
+  emit switchEnded(name, outcome);
+  if (done) done(outcome);
 }
 
 void ProfileSwitching::AskAndSave(QWidget* parent) {

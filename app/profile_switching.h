@@ -73,13 +73,18 @@ class ProfileSwitching final : public QObject {
   // A profile was applied, saved, renamed or deleted, or what the mouse holds may have changed:
   // the lists may show something else.
   void profilesChanged();
+  // A switch by Apply has ended, however it was asked for.
+  void switchEnded(const QString& name, const SwitchOutcome& outcome);
 
  private:
   // The store, or why there is none.
   std::optional<ProfileStore> Store(QString& error) const;
   void Report(const QString& name, const ProfileWrite& write,
               const std::function<void(const SwitchOutcome&)>& done);
-  void Fail(const QString& text, const std::function<void(const SwitchOutcome&)>& done);
+  void Fail(const QString& name, const QString& text,
+            const std::function<void(const SwitchOutcome&)>& done);
+  void End(const QString& name, const SwitchOutcome& outcome,
+           const std::function<void(const SwitchOutcome&)>& done);
 
   CUpdaterDlg& m_window;
 };

@@ -7,15 +7,23 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "keys_tab.h"
 #include "message_box.h"
+#include "profile_automation.h"
+#include "profile_rules_file.h"
 #include "profile_switching.h"
 #include "quoted_text.h"
+#include "rules_tab.h"
 
 namespace k5w {
 
 namespace {
 constexpr char kTitle[] = "Profiles";
 constexpr char kProfilesTab[] = "Profiles";
+constexpr char kRulesTab[] = "Rules";
+constexpr char kKeysTab[] = "Keys";
+constexpr char kNoRulesFile[] =
+    "No place for the rules: the environment names no configuration folder.";
 // Alt+P stays the global key of the Pairing page.
 constexpr char kListCaption[] = "Sa&ved profiles:";
 // A list box, unlike a combo box, takes no caption's name: it is named itself.
@@ -42,10 +50,21 @@ QPushButton* AddButton(QBoxLayout& layout, const char* text) {
 }
 }  // namespace
 
-ProfilesDialog::ProfilesDialog(ProfileSwitching& switching, QWidget* parent)
-    : QDialog(parent), m_switching(switching), m_sections(new QTabWidget) {
+ProfilesDialog::ProfilesDialog(ProfileSwitching& switching, ProfileAutomation& automation,
+                               QWidget* parent)
+    : QDialog(parent),
+      m_switching(switching),
+      m_automation(automation),
+      m_sections(new QTabWidget),
+      m_rulesTab(new RulesTab),
+      m_keysTab(new KeysTab) {
   setWindowTitle(QString::fromUtf8(kTitle));
   m_sections->addTab(BuildProfilesPage(), QString::fromUtf8(kProfilesTab));
+  m_sections->addTab(m_rulesTab, QString::fromUtf8(kRulesTab));
+  m_sections->addTab(m_keysTab, QString::fromUtf8(kKeysTab));
+  connect(m_rulesTab, &RulesTab::saveRequested, this, &ProfilesDialog::SaveRules);
+  connect(m_keysTab, &KeysTab::saveRequested, this, &ProfilesDialog::SaveRules);
+  connect(&m_automation, &ProfileAutomation::rulesChanged, this, &ProfilesDialog::ShowRules);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(m_sections);
   auto* closeRow = new QHBoxLayout;
@@ -87,6 +106,7 @@ QWidget* ProfilesDialog::BuildProfilesPage() {
 
 void ProfilesDialog::showEvent(QShowEvent* event) {
   Refresh();
+  ShowRules();
   QDialog::showEvent(event);
 }
 
@@ -142,6 +162,43 @@ void ProfilesDialog::DeleteSelected() {
   if (const std::optional<QString> refused = m_switching.Delete(*name)) {
     ShowMessageBox(this, *refused);
   }
+}
+
+void ProfilesDialog::ShowRules() {
+  QStringList profiles;
+  for (const ListedProfile& profile : m_switching.List().profiles) {
+    if (profile.fault.isEmpty()) profiles << profile.name;
+  }
+  const ProfileRules& rules = m_automation.Rules();
+  QString focusState = m_automation.FocusState();
+  if (!m_automation.RulesFault().isEmpty()) {
+    focusState =
+        "The rules file cannot be read, and no rule is in use: " + m_automation.RulesFault() +
+        "\n" + focusState;
+  }
+  m_rulesTab->Show(rules, profiles, focusState);
+  m_keysTab->Show(rules, profiles, m_automation.Keys());
+}
+
+void ProfilesDialog::SaveRules() {
+  ProfileRules rules;
+  m_rulesTab->Collect(rules);
+  m_keysTab->Collect(rules);
+  const std::optional<std::filesystem::path> path = ProfileRulesPath();
+  if (!path) return ShowMessageBox(this, QString::fromUtf8(kNoRulesFile));
+  const ProfileRulesFile file(*path);
+  std::optional<InputError> refused;
+  if (const Parsed<ProfileRules> now = file.Load(); const InputError* fault = ErrorOf(now)) {
+    if (!AskYesNo(this, QString::fromStdString(fault->text) +
+                            "\nReplace the rules file with the rules shown here?")) {
+      return;
+    }
+    refused = file.Replace(rules);
+  } else {
+    refused = file.Save(rules);
+  }
+  if (refused) return ShowMessageBox(this, QString::fromStdString(refused->text));
+  m_automation.ReloadRules();
 }
 
 }  // namespace k5w

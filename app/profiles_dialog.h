@@ -11,7 +11,10 @@ class QTabWidget;
 
 namespace k5w {
 
+class KeysTab;
+class ProfileAutomation;
 class ProfileSwitching;
+class RulesTab;
 struct ListedProfile;
 
 // The "Profiles" dialog: the profiles in the folder, the one the mouse holds marked and a file
@@ -22,7 +25,7 @@ class ProfilesDialog final : public QDialog {
   Q_OBJECT
 
  public:
-  ProfilesDialog(ProfileSwitching& switching, QWidget* parent);
+  ProfilesDialog(ProfileSwitching& switching, ProfileAutomation& automation, QWidget* parent);
 
   // Reads the folder again and shows it, keeping the selected profile selected.
   void Refresh();
@@ -34,6 +37,8 @@ class ProfilesDialog final : public QDialog {
   QPushButton* DeleteButton() const { return m_delete; }
   QPushButton* CloseButton() const { return m_close; }
   QTabWidget* Sections() const { return m_sections; }
+  RulesTab* Rules() const { return m_rulesTab; }
+  KeysTab* Keys() const { return m_keysTab; }
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -46,9 +51,17 @@ class ProfilesDialog final : public QDialog {
   void ApplySelected();
   void RenameSelected();
   void DeleteSelected();
+  // Shows the rules file anew in the "Rules" and "Keys" tabs, dropping edits not saved.
+  void ShowRules();
+  // Saves what both tabs show as the rules file: a file that cannot be read is replaced only
+  // when the user agrees.
+  void SaveRules();
 
   ProfileSwitching& m_switching;
+  ProfileAutomation& m_automation;
   QTabWidget* m_sections;
+  RulesTab* m_rulesTab;
+  KeysTab* m_keysTab;
   QListWidget* m_list = nullptr;
   QPushButton* m_apply = nullptr;
   QPushButton* m_save = nullptr;

@@ -7,10 +7,13 @@
 #include <optional>
 
 #include "battery_tray.h"
+#include "focus_source_factory.h"
 #include "hid_notification_source.h"
 #include "hidapi_backend.h"
 #include "instance_lock.h"
 #include "mouse_bus_object.h"
+#include "profile_automation.h"
+#include "resume_notifier.h"
 #include "sim_state_file.h"
 #include "simulated_devices_window.h"
 #include "simulation.h"
@@ -40,6 +43,7 @@ void RunMainWindow(HidNotificationSource& notices, SimulatedDevicesWindow* simul
   if (inTray) tray.emplace(dialog);
   MouseBusObject bus(dialog);
   bus.PublishOnSessionBus();
+  dialog.Automation().Start(MakeFocusSource(), std::make_unique<ResumeNotifier>());
   dialog.DoModal();
 }
 

@@ -24,6 +24,7 @@
 #include "global_hot_key.h"
 #include "info_texts.h"
 #include "message_box.h"
+#include "profile_automation.h"
 #include "profile_switching.h"
 #include "profiles_dialog.h"
 #include "raw_mouse_reader.h"
@@ -67,6 +68,7 @@ CUpdaterDlg::CUpdaterDlg(HidNotificationSource& notices)
   m_pairingPage.SetSequenceHost(m_sequences);
   connect(&m_sequences, &DeviceSequences::sequencesBusy, this, &CUpdaterDlg::ShowBusy);
   m_profileSwitching = std::make_unique<ProfileSwitching>(*this);
+  m_automation = std::make_unique<ProfileAutomation>(*this);
   AddProfilesButton();
 }
 
@@ -93,7 +95,7 @@ void CUpdaterDlg::AddProfilesButton() {
 
 void CUpdaterDlg::OpenProfilesDialog() {
   if (!m_profilesDialog) {
-    m_profilesDialog = std::make_unique<ProfilesDialog>(*m_profileSwitching, this);
+    m_profilesDialog = std::make_unique<ProfilesDialog>(*m_profileSwitching, *m_automation, this);
   }
   m_profilesDialog->show();
   m_profilesDialog->raise();

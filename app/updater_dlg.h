@@ -34,6 +34,7 @@ class QTabWidget;
 
 namespace k5w {
 
+class ProfileAutomation;
 class ProfileSwitching;
 class ProfilesDialog;
 class RawMouseReader;
@@ -148,6 +149,8 @@ class CUpdaterDlg : public CDialog {
   void ReadMouseStatus(std::function<void(const std::optional<MouseStatus>&)> done);
   // Applying and saving profiles; the entry point for whatever switches them.
   ProfileSwitching& Profiles() { return *m_profileSwitching; }
+  // Switches by the rules, the keys and keep-on-the-mouse; the application starts it.
+  ProfileAutomation& Automation() { return *m_automation; }
   // Opens the "Profiles" dialog, or brings it to the front.
   void OpenProfilesDialog();
   ProfilesDialog* OpenedProfilesDialog() const { return m_profilesDialog.get(); }
@@ -303,6 +306,7 @@ class CUpdaterDlg : public CDialog {
   DeviceEventPump m_eventPump;
   QEventLoop* m_modalLoop = nullptr;
   std::unique_ptr<ProfileSwitching> m_profileSwitching;
+  std::unique_ptr<ProfileAutomation> m_automation;
   // Made when first opened; goes before the switching it uses.
   std::unique_ptr<ProfilesDialog> m_profilesDialog;
 };

@@ -4,6 +4,8 @@
 #include <QCheckBox>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
 #include <QTest>
 
 #include <set>
@@ -12,9 +14,11 @@
 #include "backup_file.h"
 #include "button_actions.h"
 #include "config_home.h"
+#include "keys_tab.h"
 #include "profile_store.h"
 #include "profiles_dialog.h"
 #include "qt_print.h"
+#include "rules_tab.h"
 #include "settings_record.h"
 #include "shown_window_fixture.h"
 
@@ -106,6 +110,28 @@ TEST_F(WindowAccessibilityTest, EveryControlOfTheProfilesDialogHasAName) {
   ASSERT_TRUE(dialog.ApplyButton()->isEnabled());
   ExpectAllNamed(dialog);
   EXPECT_EQ(SpokenName(dialog.List()), "Saved profiles");
+}
+
+// The tabs of the rules and the keys, with a rule in the table.
+TEST_F(WindowAccessibilityTest, EveryControlOfTheRulesAndKeysTabsHasAName) {
+  const test::PrivateConfigHome home;
+  StartShown();
+  MouseStatus status;
+  status.block = model_->Mouse().block;
+  ASSERT_EQ(ProfileStore(home.Dir() / "k5w-config" / "profiles").Save("Desk", FormatBackup(status)),
+            std::nullopt);
+
+  Window().OpenProfilesDialog();
+  ProfilesDialog& dialog = *Window().OpenedProfilesDialog();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+  dialog.Rules()->AddButton()->click();
+  dialog.Rules()->Table()->item(0, 0)->setText("firefox");
+  for (QWidget* tab :
+       {static_cast<QWidget*>(dialog.Rules()), static_cast<QWidget*>(dialog.Keys())}) {
+    dialog.Sections()->setCurrentWidget(tab);
+    SCOPED_TRACE(dialog.Sections()->tabText(dialog.Sections()->currentIndex()).toStdString());
+    ExpectAllNamed(dialog);
+  }
 }
 
 struct NameCase {
