@@ -38,6 +38,7 @@
 #include "profile_rules_file.h"
 #include "profile_store.h"
 #include "profile_switching.h"
+#include "resume_notifier.h"
 #include "settings_record.h"
 #include "sim_backend.h"
 #include "sim_model.h"
@@ -158,7 +159,8 @@ void WriteProfiles(const sim::SimModel& model) {
     store.Save(snapping ? "Snapping" : "Free", FormatBackup(status));
   }
   ProfileRules rules;
-  rules.rules = {{"free", ProgramMatch::kExact, "Free"}, {"snapping", ProgramMatch::kExact, "Snapping"}};
+  rules.rules = {{"free", ProgramMatch::kExact, "Free"},
+                 {"snapping", ProgramMatch::kExact, "Snapping"}};
   ProfileRulesFile(*ProfileRulesPath()).Replace(rules);
 }
 
