@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Idle cost of the tray: k5w-config --tray with the simulated mouse behind the receiver, on a
-# private session bus with a panel (build/bench/bench_tray_host) under a virtual X server.
+# private session bus with a panel (build/bench/bench_tray_host) under a virtual X server whose
+# window manager (openbox) keeps the active window, so that the tray follows the program in front
+# as it does on a desktop.
 #
 #   bench/tray_idle.sh [build dir] [seconds]
 #
@@ -41,6 +43,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
+openbox &
+pids+=($!)
 "$host" >"$host_out" &
 pids+=($!)
 sleep 0.5

@@ -4,8 +4,6 @@
 #include <unistd.h>
 #include <xcb/xcb.h>
 
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTest>
 #include <QWidget>
 
@@ -13,6 +11,7 @@
 #include <string>
 
 #include "focus_reports.h"
+#include "openbox_window_manager.h"
 #include "scoped_variable.h"
 #include "x11_client.h"
 #include "x11_other_program.h"
@@ -46,35 +45,17 @@ TEST(X11FocusSourceStartTest, SaysWhyWithoutAWindowManagerOrAnXServer) {
 // The source against openbox, which keeps _NET_ACTIVE_WINDOW as every EWMH window manager does.
 class X11FocusSourceTest : public testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    const QString openbox = QStandardPaths::findExecutable("openbox");
-    if (openbox.isEmpty()) return;
-    windowManager_ = new QProcess;
-    windowManager_->start(openbox, {"--sm-disable"});
-    // Up once it has taken on a window; it announces itself on the root window before that.
-    const X11Client client;
-    const OtherProgram probe("probe", "Probe");
-    windowManagerUp_ = QTest::qWaitFor(
-        [&] { return client.HasProperty(probe.window(), "WM_STATE"); }, FocusReports::kWaitMs);
-  }
-  static void TearDownTestSuite() {
-    if (windowManager_ == nullptr) return;
-    windowManager_->terminate();
-    if (!windowManager_->waitForFinished(FocusReports::kWaitMs)) windowManager_->kill();
-    windowManager_->waitForFinished();
-    delete windowManager_;
-    windowManager_ = nullptr;
-  }
+  static void SetUpTestSuite() { windowManager_ = OpenboxWindowManager::Start(); }
+  static void TearDownTestSuite() { windowManager_.reset(); }
 
   void SetUp() override {
-    if (windowManager_ == nullptr) GTEST_SKIP() << "openbox is not installed";
-    ASSERT_TRUE(windowManagerUp_) << "openbox did not start";
+    if (windowManager_ == nullptr) GTEST_SKIP() << "needs openbox and an X display (xvfb-run)";
+    ASSERT_TRUE(windowManager_->up()) << "openbox did not start";
   }
 
   void StartSource() { ASSERT_EQ(source_.Start(reports_.Listener()), std::nullopt); }
 
-  static inline QProcess* windowManager_ = nullptr;
-  static inline bool windowManagerUp_ = false;
+  static inline std::unique_ptr<OpenboxWindowManager> windowManager_;
   X11Client client_;
   FocusReports reports_;
   X11FocusSource source_;

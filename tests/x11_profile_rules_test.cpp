@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTest>
 
 #include <algorithm>
@@ -14,6 +12,7 @@
 #include "focus_reports.h"
 #include "focus_rest.h"
 #include "focus_source_factory.h"
+#include "openbox_window_manager.h"
 #include "profile_automation.h"
 #include "profile_automation_fixture.h"
 #include "resume_notifier.h"
@@ -61,28 +60,12 @@ void ChangeButtons(SettingsRecord& record) {
 
 class X11ProfileRulesTest : public test::ProfileAutomationFixture {
  protected:
-  static void SetUpTestSuite() {
-    const QString openbox = QStandardPaths::findExecutable("openbox");
-    if (openbox.isEmpty() || std::getenv("DISPLAY") == nullptr) return;
-    windowManager_ = new QProcess;
-    windowManager_->start(openbox, {"--sm-disable"});
-    const X11Client client;
-    const OtherProgram probe("probe", "Probe");
-    windowManagerUp_ = QTest::qWaitFor(
-        [&] { return client.HasProperty(probe.window(), "WM_STATE"); }, FocusReports::kWaitMs);
-  }
-  static void TearDownTestSuite() {
-    if (windowManager_ == nullptr) return;
-    windowManager_->terminate();
-    if (!windowManager_->waitForFinished(FocusReports::kWaitMs)) windowManager_->kill();
-    windowManager_->waitForFinished();
-    delete windowManager_;
-    windowManager_ = nullptr;
-  }
+  static void SetUpTestSuite() { windowManager_ = OpenboxWindowManager::Start(); }
+  static void TearDownTestSuite() { windowManager_.reset(); }
 
   void SetUp() override {
     if (windowManager_ == nullptr) GTEST_SKIP() << "needs openbox and an X display (xvfb-run)";
-    ASSERT_TRUE(windowManagerUp_) << "openbox did not start";
+    ASSERT_TRUE(windowManager_->up()) << "openbox did not start";
     SaveProfile("Desk", ChangeSensor);
     SaveProfile("Game", ChangeGeneral);
     SaveProfile("Other", ChangeButtons);
@@ -123,8 +106,7 @@ class X11ProfileRulesTest : public test::ProfileAutomationFixture {
     return writes;
   }
 
-  static inline QProcess* windowManager_ = nullptr;
-  static inline bool windowManagerUp_ = false;
+  static inline std::unique_ptr<OpenboxWindowManager> windowManager_;
   X11Client client_;
   FocusReports reports_;
 };

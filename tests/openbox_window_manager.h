@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTest>
+
+#include <cstdlib>
+#include <memory>
+
+#include "focus_reports.h"
+#include "x11_client.h"
+#include "x11_other_program.h"
+
+namespace k5w {
+
+// openbox on the test's X display, for a suite: it keeps _NET_ACTIVE_WINDOW as every EWMH window
+// manager does. Stopped when destroyed.
+class OpenboxWindowManager {
+ public:
+  // None where openbox is not installed or there is no display.
+  static std::unique_ptr<OpenboxWindowManager> Start() {
+    const QString openbox = QStandardPaths::findExecutable("openbox");
+    if (openbox.isEmpty() || std::getenv("DISPLAY") == nullptr) return nullptr;
+    return std::unique_ptr<OpenboxWindowManager>(new OpenboxWindowManager(openbox));
+  }
+  ~OpenboxWindowManager() {
+    process_.terminate();
+    if (!process_.waitForFinished(FocusReports::kWaitMs)) process_.kill();
+    process_.waitForFinished();
+  }
+
+  // Up once it has taken on a window; it announces itself on the root window before that.
+  bool up() const { return up_; }
+
+ private:
+  explicit OpenboxWindowManager(const QString& openbox) {
+    process_.start(openbox, {"--sm-disable"});
+    const X11Client client;
+    const OtherProgram probe("probe", "Probe");
+    up_ = QTest::qWaitFor([&] { return client.HasProperty(probe.window(), "WM_STATE"); },
+                          FocusReports::kWaitMs);
+  }
+
+  QProcess process_;
+  bool up_ = false;
+};
+
+}  // namespace k5w
