@@ -39,41 +39,18 @@
 #include "simulation.h"
 #include "sysfs_named_backend.h"
 #include "updater_dlg.h"
+#include "window_bench_timing.h"
 
 namespace {
 
 using namespace k5w;
-using Steady = std::chrono::steady_clock;
+using bench::Ms;
+using bench::PrintFigures;
+using bench::RunUntil;
+using bench::Steady;
 
 constexpr int kCpi3XBox = 1022;
 constexpr int kAngleSnappingBox = 1064;
-
-double Ms(Steady::duration d) {
-  return std::chrono::duration<double, std::milli>(d).count();
-}
-
-void PrintFigures(const char* what, std::vector<double> ms) {
-  std::sort(ms.begin(), ms.end());
-  const auto at = [&ms](double share) {
-    return ms[std::min(ms.size() - 1, static_cast<size_t>(share * static_cast<double>(ms.size())))];
-  };
-  std::printf("%-44s median %7.1f ms, p99 %7.1f ms, max %7.1f ms (%zu runs)\n", what, at(0.5),
-              at(0.99), ms.back(), ms.size());
-}
-
-// Runs the window's events until done() holds; false after five seconds.
-template <typename Done>
-bool RunUntil(Done done) {
-  QTimer tick;
-  tick.start(1);
-  QElapsedTimer limit;
-  limit.start();
-  while (!done()) {
-    if (limit.elapsed() > 5000) return false;
-    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-  }
-  return true;
-}
 
 void FollowK5wctl(int runs) {
   Simulation simulation(SimulatedPlugging::kWired, sim::SimStatePath().value());
@@ -170,8 +147,8 @@ void TimeApply(bool wired, int runs) {
                       times.Last(command_code::kReadConfigBlock)));
   }
   const std::string name = wired ? "on the cable" : "through the receiver";
-  PrintFigures(("apply " + name + ", whole").c_str(), whole);
-  PrintFigures(("apply " + name + ", read before the write").c_str(), read);
+  PrintFigures("apply " + name + ", whole", whole);
+  PrintFigures("apply " + name + ", read before the write", read);
   window.reset();
   ResetDeviceGlobals();
   model->Plug(unit, false);

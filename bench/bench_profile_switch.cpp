@@ -44,24 +44,15 @@
 #include "sim_model.h"
 #include "sysfs_named_backend.h"
 #include "updater_dlg.h"
+#include "window_bench_timing.h"
 
 namespace {
 
 using namespace k5w;
-using Steady = std::chrono::steady_clock;
-
-double Ms(Steady::duration d) {
-  return std::chrono::duration<double, std::milli>(d).count();
-}
-
-void PrintFigures(const std::string& what, std::vector<double> ms) {
-  std::sort(ms.begin(), ms.end());
-  const auto at = [&ms](double share) {
-    return ms[std::min(ms.size() - 1, static_cast<size_t>(share * static_cast<double>(ms.size())))];
-  };
-  std::printf("%-52s median %7.1f ms, p99 %7.1f ms, max %7.1f ms (%zu)\n", what.c_str(), at(0.5),
-              at(0.99), ms.back(), ms.size());
-}
+using bench::Ms;
+using bench::PrintFigures;
+using bench::RunUntil;
+using bench::Steady;
 
 // The real clock, adding up what it slept since the last Take.
 class SleepTotal final : public Clock {
@@ -131,20 +122,6 @@ class BenchFocus final : public FocusSource {
  private:
   std::shared_ptr<Listener> listener_;
 };
-
-// Runs the window's events until done() holds; false after five seconds.
-template <typename Done>
-bool RunUntil(Done done) {
-  QTimer tick;
-  tick.start(1);
-  QElapsedTimer limit;
-  limit.start();
-  while (!done()) {
-    if (limit.elapsed() > 5000) return false;
-    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-  }
-  return true;
-}
 
 // Two profiles, apart in angle snapping only, each asked for by one program.
 void WriteProfiles(const sim::SimModel& model) {
