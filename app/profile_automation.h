@@ -29,8 +29,8 @@ struct BoundKey {
 
 // Switches profiles by themselves: by the rules once the focus rests on a program, by the keys
 // of the rules file, and back to the active profile when the mouse may have lost it. Every switch
-// goes through the window's ProfileSwitching, which records and announces it. Owned by the
-// window, tray or not; lives on the user-interface thread.
+// goes through the window's ProfileSwitching; each good one is recorded as the active profile.
+// Owned by the window, tray or not; lives on the user-interface thread.
 class ProfileAutomation final : public QObject {
   Q_OBJECT
 
