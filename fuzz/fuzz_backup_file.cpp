@@ -9,7 +9,6 @@
 #include "setting_table.h"
 
 using namespace k5w;
-using namespace k5w::cli;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
