@@ -15,6 +15,7 @@
 
 #include "commands.h"
 #include "focus_rest.h"
+#include "group_changes.h"
 #include "keys_tab.h"
 #include "profile_automation.h"
 #include "profile_automation_fixture.h"
@@ -32,12 +33,8 @@ namespace cmd = command_code;
 using sim::Unit;
 using test::SentCommand;
 
-void ChangeSensor(SettingsRecord& record) {
-  record.angleSnapping ^= 1;
-}
-void ChangeGeneral(SettingsRecord& record) {
-  record.motionSync ^= 1;
-}
+using test::ChangeGeneral;
+using test::ChangeSensor;
 
 // "Desk" differs from the mouse in the sensor group, "Game" in the general group: the commands
 // written tell which profile a switch went to.

@@ -13,6 +13,7 @@
 #include "backup_file.h"
 #include "commands.h"
 #include "config_home.h"
+#include "group_changes.h"
 #include "main_window_fixture.h"
 #include "profile_store.h"
 #include "profile_switching.h"
@@ -30,16 +31,9 @@ using sim::Unit;
 using test::SentCommand;
 using Result = SwitchOutcome::Result;
 
-// Changes of one group each, to values a profile may hold.
-void ChangeSensor(SettingsRecord& record) {
-  record.angleSnapping ^= 1;
-}
-void ChangeGeneral(SettingsRecord& record) {
-  record.motionSync ^= 1;
-}
-void ChangeButtons(SettingsRecord& record) {
-  record.buttons[kSlotMiddle] = record.buttons[kSlotLeft];
-}
+using test::ChangeButtons;
+using test::ChangeGeneral;
+using test::ChangeSensor;
 
 // The main window over the simulated devices, with a profile folder of its own.
 class MainWindowProfilesTest : public test::MainWindowFixture {

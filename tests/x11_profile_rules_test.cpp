@@ -12,6 +12,7 @@
 #include "focus_reports.h"
 #include "focus_rest.h"
 #include "focus_source_factory.h"
+#include "group_changes.h"
 #include "openbox_window_manager.h"
 #include "profile_automation.h"
 #include "profile_automation_fixture.h"
@@ -48,15 +49,9 @@ class ReportingSource final : public FocusSource {
   FocusReports& reports_;
 };
 
-void ChangeSensor(SettingsRecord& record) {
-  record.angleSnapping ^= 1;
-}
-void ChangeGeneral(SettingsRecord& record) {
-  record.motionSync ^= 1;
-}
-void ChangeButtons(SettingsRecord& record) {
-  record.buttons[kSlotMiddle] = record.buttons[kSlotLeft];
-}
+using test::ChangeButtons;
+using test::ChangeGeneral;
+using test::ChangeSensor;
 
 class X11ProfileRulesTest : public test::ProfileAutomationFixture {
  protected:
