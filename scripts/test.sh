@@ -25,8 +25,9 @@ case "${1:-}" in
       main_window_device_events_test main_window_simulator_test main_window_busy_test
       main_window_no_access_test main_window_device_work_test main_window_reconnect_edits_test main_window_wheel_test
       main_window_trace_test main_window_shared_simulation_test fault_matrix_test
-      window_keyboard_test main_window_follows_other_programs_test mouse_bus_test)
-    tests=(-R '^(Listener|WatchCommand|FrontEnds|RawMouseReader|MainWindow|FailingStep/|Words/|Levels/|Pages/Escape|Tabs/|Connections/FactoryReset|Reports/|Units/NoAccess|Comebacks/|PopUps/|Controls/MainWindow|Scenarios/FaultMatrix|Closings/|WindowKeyboard|main_window_follows_other_programs_test|mouse_bus_test)')
+      window_keyboard_test main_window_follows_other_programs_test mouse_bus_test
+      main_window_profiles_test main_window_profile_automation_test)
+    tests=(-R '^(Listener|WatchCommand|FrontEnds|RawMouseReader|MainWindow|FailingStep/|Words/|Levels/|Pages/Escape|Tabs/|Connections/FactoryReset|Reports/|Units/NoAccess|Comebacks/|PopUps/|Controls/MainWindow|Scenarios/FaultMatrix|Closings/|WindowKeyboard|main_window_follows_other_programs_test|mouse_bus_test|Profiles/|ProfileAutomation|RulesTabs)')
     ;;
   *)
     echo "usage: $0 [--sanitize=address,undefined | --sanitize=thread]" >&2

@@ -76,7 +76,25 @@ void ExpectAllNamed(QWidget& window) {
   EXPECT_EQ(widgetsInTree, test::FocusTargets(window));
 }
 
-class WindowAccessibilityTest : public test::ShownWindowFixture {};
+class WindowAccessibilityTest : public test::ShownWindowFixture {
+ protected:
+  // The shown window's Profiles dialog, opened with one profile saved.
+  ProfilesDialog& OpenProfilesDialog() {
+    StartShown();
+    MouseStatus status;
+    status.block = model_->Mouse().block;
+    EXPECT_EQ(
+        ProfileStore(home_.Dir() / "k5w-config" / "profiles").Save("Desk", FormatBackup(status)),
+        std::nullopt);
+    Window().OpenProfilesDialog();
+    ProfilesDialog& dialog = *Window().OpenedProfilesDialog();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    return dialog;
+  }
+
+ private:
+  const test::PrivateConfigHome home_;
+};
 
 TEST_F(WindowAccessibilityTest, EveryControlAUserCanReachOnEveryPageHasAName) {
   StartShown();
@@ -97,16 +115,7 @@ TEST_F(WindowAccessibilityTest, EveryControlOfBothPopUpsHasAName) {
 
 // With a profile selected, every button of the dialog can be reached.
 TEST_F(WindowAccessibilityTest, EveryControlOfTheProfilesDialogHasAName) {
-  const test::PrivateConfigHome home;
-  StartShown();
-  MouseStatus status;
-  status.block = model_->Mouse().block;
-  ASSERT_EQ(ProfileStore(home.Dir() / "k5w-config" / "profiles").Save("Desk", FormatBackup(status)),
-            std::nullopt);
-
-  Window().OpenProfilesDialog();
-  ProfilesDialog& dialog = *Window().OpenedProfilesDialog();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+  ProfilesDialog& dialog = OpenProfilesDialog();
   ASSERT_TRUE(dialog.ApplyButton()->isEnabled());
   ExpectAllNamed(dialog);
   EXPECT_EQ(SpokenName(dialog.List()), "Saved profiles");
@@ -114,16 +123,7 @@ TEST_F(WindowAccessibilityTest, EveryControlOfTheProfilesDialogHasAName) {
 
 // The tabs of the rules and the keys, with a rule in the table.
 TEST_F(WindowAccessibilityTest, EveryControlOfTheRulesAndKeysTabsHasAName) {
-  const test::PrivateConfigHome home;
-  StartShown();
-  MouseStatus status;
-  status.block = model_->Mouse().block;
-  ASSERT_EQ(ProfileStore(home.Dir() / "k5w-config" / "profiles").Save("Desk", FormatBackup(status)),
-            std::nullopt);
-
-  Window().OpenProfilesDialog();
-  ProfilesDialog& dialog = *Window().OpenedProfilesDialog();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+  ProfilesDialog& dialog = OpenProfilesDialog();
   dialog.Rules()->AddButton()->click();
   dialog.Rules()->Table()->item(0, 0)->setText("firefox");
   for (QWidget* tab :
