@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDeadlineTimer>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTest>
@@ -31,16 +32,25 @@ class OpenboxWindowManager {
 
   // Up once it has taken on a window; it announces itself on the root window before that.
   bool up() const { return up_; }
+  // What openbox printed, for the message of a test it did not start for.
+  QByteArray output() { return process_.readAll(); }
 
  private:
   explicit OpenboxWindowManager(const QString& openbox) {
+    process_.setProcessChannelMode(QProcess::MergedChannels);
     process_.start(openbox, {"--sm-disable"});
+    // A window mapped while openbox starts up can be lost to it for good, neither managed nor
+    // mapped: so a fresh probe every few seconds until one is taken on.
     const X11Client client;
-    const OtherProgram probe("probe", "Probe");
-    up_ = QTest::qWaitFor([&] { return client.HasProperty(probe.window(), "WM_STATE"); },
-                          FocusReports::kWaitMs);
+    const QDeadlineTimer deadline(3 * FocusReports::kWaitMs);
+    while (!up_ && !deadline.hasExpired() && process_.state() != QProcess::NotRunning) {
+      const OtherProgram probe("probe", "Probe");
+      up_ =
+          QTest::qWaitFor([&] { return client.HasProperty(probe.window(), "WM_STATE"); }, kProbeMs);
+    }
   }
 
+  static constexpr int kProbeMs = 3000;
   QProcess process_;
   bool up_ = false;
 };

@@ -35,6 +35,17 @@ class X11Client {
     return reply && reply->type != XCB_ATOM_NONE;
   }
 
+  xcb_window_t ActiveWindow() const {
+    const xcb_get_property_cookie_t cookie =
+        xcb_get_property(connection_, 0, Root(), Atom("_NET_ACTIVE_WINDOW"), XCB_ATOM_WINDOW, 0, 1);
+    const XcbReply<xcb_get_property_reply_t> reply{
+        xcb_get_property_reply(connection_, cookie, nullptr)};
+    if (!reply || xcb_get_property_value_length(reply.get()) != sizeof(xcb_window_t)) {
+      return XCB_WINDOW_NONE;
+    }
+    return *static_cast<const xcb_window_t*>(xcb_get_property_value(reply.get()));
+  }
+
   void SetClass(xcb_window_t window, const std::string& instance, const std::string& name) const {
     const std::string value = instance + '\0' + name + '\0';
     xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_CLASS,
@@ -62,7 +73,9 @@ class X11Client {
     return window;
   }
 
-  // Waits until the window manager took the window on, then asks it to activate it.
+  // Waits until the window manager took the window on, asks it to activate it and waits until
+  // it says the window is active: activations sent back to back can reach the window manager's
+  // focus handling late, and switch the active window back and forth after the last.
   testing::AssertionResult Activate(xcb_window_t window) const {
     if (!QTest::qWaitFor([&] { return HasProperty(window, "WM_STATE"); }, FocusReports::kWaitMs)) {
       return testing::AssertionFailure() << "the window manager did not take on " << window;
@@ -77,6 +90,9 @@ class X11Client {
                    XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                    reinterpret_cast<const char*>(&message));
     xcb_flush(connection_);
+    if (!QTest::qWaitFor([&] { return ActiveWindow() == window; }, FocusReports::kWaitMs)) {
+      return testing::AssertionFailure() << "the window manager did not activate " << window;
+    }
     return testing::AssertionSuccess();
   }
 

@@ -50,7 +50,8 @@ class X11FocusSourceTest : public testing::Test {
 
   void SetUp() override {
     if (windowManager_ == nullptr) GTEST_SKIP() << "needs openbox and an X display (xvfb-run)";
-    ASSERT_TRUE(windowManager_->up()) << "openbox did not start";
+    ASSERT_TRUE(windowManager_->up())
+        << "openbox did not start: " << windowManager_->output().toStdString();
   }
 
   void StartSource() { ASSERT_EQ(source_.Start(reports_.Listener()), std::nullopt); }
@@ -90,7 +91,7 @@ TEST_F(X11FocusSourceTest, FirstReportsTheProgramAlreadyInFront) {
 
   StartSource();
   ASSERT_TRUE(reports_.WaitFor({"FocusBeta", "beta-term", false}));
-  EXPECT_EQ(reports_.all().size(), 1u);
+  EXPECT_EQ(reports_.all().size(), 1u) << testing::PrintToString(reports_.all());
 }
 
 TEST_F(X11FocusSourceTest, FollowsTheClassTheActiveWindowTakesOn) {

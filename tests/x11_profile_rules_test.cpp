@@ -60,7 +60,8 @@ class X11ProfileRulesTest : public test::ProfileAutomationFixture {
 
   void SetUp() override {
     if (windowManager_ == nullptr) GTEST_SKIP() << "needs openbox and an X display (xvfb-run)";
-    ASSERT_TRUE(windowManager_->up()) << "openbox did not start";
+    ASSERT_TRUE(windowManager_->up())
+        << "openbox did not start: " << windowManager_->output().toStdString();
     SaveProfile("Desk", ChangeSensor);
     SaveProfile("Game", ChangeGeneral);
     SaveProfile("Other", ChangeButtons);
