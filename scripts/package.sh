@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
-# Builds Release in build-release/, makes the Debian package from it, checks it with lintian (an
-# error fails), installs it on this machine with apt-get and runs the installed programs. The
-# tests and benchmarks are built there too, so that every source is known to compile at -O3.
+# Builds the shipped programs as Release in build-release/, makes the Debian package from them,
+# checks it with lintian (an error fails), installs it on this machine with apt-get and runs the
+# installed programs. The tests are built and run by scripts/test.sh; building them again at -O3
+# here took CI six minutes of its hour.
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
-cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DK5W_WERROR=ON >/dev/null
+cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DK5W_WERROR=ON \
+  -DK5W_BUILD_TESTS=OFF -DK5W_BUILD_BENCH=OFF >/dev/null
 cmake --build build-release
 cd build-release
 cpack -G DEB >/dev/null
