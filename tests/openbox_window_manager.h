@@ -39,8 +39,8 @@ class OpenboxWindowManager {
   explicit OpenboxWindowManager(const QString& openbox) {
     process_.setProcessChannelMode(QProcess::MergedChannels);
     process_.start(openbox, {"--sm-disable"});
-    // A window mapped while openbox starts up can be lost to it for good, neither managed nor
-    // mapped: so a fresh probe every few seconds until one is taken on.
+    // A window mapped while openbox starts up can be left unmanaged for good: so a fresh probe
+    // every few seconds until one is taken on.
     const X11Client client;
     const QDeadlineTimer deadline(3 * FocusReports::kWaitMs);
     while (!up_ && !deadline.hasExpired() && process_.state() != QProcess::NotRunning) {
