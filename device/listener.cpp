@@ -120,7 +120,9 @@ uint8_t StartListener() {
   g_listenerDevice = session;
   g_listenerActive = 1;
   ++g_threadCount;
-  if (!g_threads.Start([session] { ListenerThread(session); })) {
+  // The thread takes the only copy it holds, so that its device is closed before it counts as
+  // ended, not when the thread's function is destroyed after that.
+  if (!g_threads.Start([session]() mutable { ListenerThread(std::move(session)); })) {
     --g_threadCount;
     g_listenerDevice.reset();
     g_listenerActive = 0;
