@@ -19,18 +19,17 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "backup_file.h"
 #include "clock.h"
+#include "command_times.h"
 #include "commands.h"
 #include "device_globals.h"
 #include "focus_rest.h"
 #include "focus_source_factory.h"
-#include "forwarding_device.h"
 #include "hid_notification_source.h"
 #include "listener.h"
 #include "private_runtime_dir.h"
@@ -49,6 +48,7 @@
 namespace {
 
 using namespace k5w;
+using bench::CommandTimes;
 using bench::Ms;
 using bench::PrintFigures;
 using bench::RunUntil;
@@ -67,46 +67,6 @@ class SleepTotal final : public Clock {
  private:
   RealClock real_;
   std::atomic<long long> slept_{0};
-};
-
-// Notes when the last settings write reached the mouse.
-class WriteTimes final : public HidBackend {
- public:
-  explicit WriteTimes(HidBackend& inner) : inner_(inner) {}
-  std::vector<HidInterfaceInfo> Enumerate(uint16_t vendorId, uint16_t productId) override {
-    return inner_.Enumerate(vendorId, productId);
-  }
-  std::unique_ptr<HidDevice> Open(const std::string& path, HidError& error) override {
-    std::unique_ptr<HidDevice> device = inner_.Open(path, error);
-    if (!device) return nullptr;
-    return std::make_unique<Device>(*this, std::move(device));
-  }
-  Steady::time_point Last() {
-    const std::lock_guard lock(mutex_);
-    return written_;
-  }
-
- private:
-  class Device final : public ForwardingDevice {
-   public:
-    Device(WriteTimes& times, std::unique_ptr<HidDevice> inner)
-        : ForwardingDevice(std::move(inner)), times_(times) {}
-    HidError SetFeature(std::span<const uint8_t> report) override {
-      HidError error = ForwardingDevice::SetFeature(report);
-      if (report[1] == command_code::kWriteSensorSettings) {
-        const std::lock_guard lock(times_.mutex_);
-        times_.written_ = Steady::now();
-      }
-      return error;
-    }
-
-   private:
-    WriteTimes& times_;
-  };
-
-  HidBackend& inner_;
-  std::mutex mutex_;
-  Steady::time_point written_;
 };
 
 // Tells the window which program is in front whenever the benchmark says so.
@@ -145,7 +105,7 @@ void TimeSwitches(bool wired, int switches, SleepTotal& clock) {
   auto model = std::make_shared<sim::SimModel>(GetClock());
   sim::SimBackend backend{model};
   SysfsNamedBackend named{backend};
-  WriteTimes times{named};
+  CommandTimes times{named};
   SetHidBackend(times);
   PostedNotificationSource notices;
   const sim::Unit unit = wired ? sim::Unit::WiredMouse : sim::Unit::Receiver;
@@ -175,7 +135,7 @@ void TimeSwitches(bool wired, int switches, SleepTotal& clock) {
     const double total = Ms(Steady::now() - focused);
     // The first switch finds the mouse as it came; the runs from then on alternate.
     if (run == 0) continue;
-    held.push_back(Ms(times.Last() - focused));
+    held.push_back(Ms(times.Last(command_code::kWriteSensorSettings) - focused));
     whole.push_back(total);
     added.push_back(total - static_cast<double>(kFocusRest.count()) - clock.Take());
   }
