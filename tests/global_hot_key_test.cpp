@@ -10,6 +10,7 @@
 #include <QTest>
 #include <QWidget>
 
+#include "x11_client.h"
 #include "x11_connection.h"
 #include "x11_key_chord.h"
 
@@ -93,19 +94,10 @@ TEST(GlobalHotKeyTest, WithoutX11AltPIsAShortcutAnywhereInTheApplication) {
 }
 
 // Another X client, as a program that types or one that holds keys of its own.
-class X11Client {
+class KeyboardClient : public X11Client {
  public:
-  X11Client() : connection_(xcb_connect(nullptr, nullptr)) {}
-  ~X11Client() { xcb_disconnect(connection_); }
-  X11Client(const X11Client&) = delete;
-  X11Client& operator=(const X11Client&) = delete;
-
-  xcb_connection_t* connection() const { return connection_; }
-  xcb_window_t Root() const {
-    return xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root;
-  }
   xcb_keycode_t Key(xcb_keysym_t keysym) const {
-    const std::optional<xcb_keycode_t> key = KeycodeOf(connection_, keysym);
+    const std::optional<xcb_keycode_t> key = KeycodeOf(connection(), keysym);
     EXPECT_TRUE(key.has_value()) << "no key for keysym " << keysym;
     return key.value_or(0);
   }
@@ -116,15 +108,13 @@ class X11Client {
     for (auto it = std::rbegin(keysyms); it != std::rend(keysyms); ++it) {
       Fake(XCB_KEY_RELEASE, Key(*it));
     }
-    xcb_flush(connection_);
+    xcb_flush(connection());
   }
 
  private:
   void Fake(uint8_t type, xcb_keycode_t key) const {
-    xcb_test_fake_input(connection_, type, key, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    xcb_test_fake_input(connection(), type, key, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
   }
-
-  xcb_connection_t* connection_;
 };
 
 constexpr xcb_keysym_t kAltL = 0xFFE9;
@@ -143,7 +133,7 @@ TEST(GlobalHotKeyTest, OnX11AltPReachesTheWindowWhateverHasTheFocus) {
 
   EXPECT_EQ(hotKey.reach(), HotKeyReach::kEverywhere);
 
-  X11Client typist;
+  KeyboardClient typist;
   typist.Type({kAltL, kP});
   ASSERT_TRUE(activations.wait());
   EXPECT_EQ(activations.count(), 1);
@@ -158,7 +148,7 @@ TEST(GlobalHotKeyTest, OnX11AltPReachesTheWindowWhateverHasTheFocus) {
 
 TEST(GlobalHotKeyTest, OnX11AltPHeldByAnotherClientFallsBackToTheShortcut) {
   if (!OnX11()) GTEST_SKIP() << "needs an X server";
-  X11Client holder;
+  KeyboardClient holder;
   const xcb_void_cookie_t cookie =
       xcb_grab_key_checked(holder.connection(), 1, holder.Root(), XCB_MOD_MASK_1, holder.Key(kP),
                            XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
@@ -186,7 +176,7 @@ TEST(GlobalHotKeyTest, OnX11KeysOfTheSameKeyWithOtherModifiersEachReachTheirOwn)
   QSignalSpy altOnes(&altOne, &GlobalHotKey::activated);
   QSignalSpy ctrlAltOnes(&ctrlAltOne, &GlobalHotKey::activated);
 
-  X11Client typist;
+  KeyboardClient typist;
   typist.Type({kControlL, kAltL, kOne});
   ASSERT_TRUE(ctrlAltOnes.wait());
   EXPECT_EQ(altOnes.count(), 0);
@@ -197,7 +187,7 @@ TEST(GlobalHotKeyTest, OnX11KeysOfTheSameKeyWithOtherModifiersEachReachTheirOwn)
 
 TEST(GlobalHotKeyTest, OnX11AnyKeyHeldByAnotherClientIsSaidAndFallsBackToTheShortcut) {
   if (!OnX11()) GTEST_SKIP() << "needs an X server";
-  X11Client holder;
+  KeyboardClient holder;
   // Held with Num Lock on only: one of the lock states is enough to make the grab partial.
   const xcb_void_cookie_t cookie = xcb_grab_key_checked(
       holder.connection(), 1, holder.Root(), XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1 | XCB_MOD_MASK_2,
@@ -212,7 +202,7 @@ TEST(GlobalHotKeyTest, OnX11AnyKeyHeldByAnotherClientIsSaidAndFallsBackToTheShor
   EXPECT_EQ(shortcut->key(), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_1));
 
   // The lock states it could grab were given back: another client may have them.
-  X11Client other;
+  KeyboardClient other;
   const xcb_void_cookie_t taken = xcb_grab_key_checked(
       other.connection(), 1, other.Root(), XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1, other.Key(kOne),
       XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);

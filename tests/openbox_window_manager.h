@@ -30,10 +30,13 @@ class OpenboxWindowManager {
     process_.waitForFinished();
   }
 
-  // Up once it has taken on a window; it announces itself on the root window before that.
-  bool up() const { return up_; }
-  // What openbox printed, for the message of a test it did not start for.
-  QByteArray output() { return process_.readAll(); }
+  // Up once it has taken on a window; it announces itself on the root window before that. Where
+  // it is not, the failure says what openbox printed.
+  testing::AssertionResult Up() {
+    if (up_) return testing::AssertionSuccess();
+    return testing::AssertionFailure()
+           << "openbox did not start: " << process_.readAll().toStdString();
+  }
 
  private:
   explicit OpenboxWindowManager(const QString& openbox) {

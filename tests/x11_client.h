@@ -22,6 +22,7 @@ class X11Client {
   X11Client(const X11Client&) = delete;
   X11Client& operator=(const X11Client&) = delete;
 
+  xcb_connection_t* connection() const { return connection_; }
   xcb_window_t Root() const {
     return xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root;
   }

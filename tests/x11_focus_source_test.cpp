@@ -50,8 +50,7 @@ class X11FocusSourceTest : public testing::Test {
 
   void SetUp() override {
     if (windowManager_ == nullptr) GTEST_SKIP() << "needs openbox and an X display (xvfb-run)";
-    ASSERT_TRUE(windowManager_->up())
-        << "openbox did not start: " << windowManager_->output().toStdString();
+    ASSERT_TRUE(windowManager_->Up());
   }
 
   void StartSource() { ASSERT_EQ(source_.Start(reports_.Listener()), std::nullopt); }

@@ -60,8 +60,7 @@ class X11ProfileRulesTest : public test::ProfileAutomationFixture {
 
   void SetUp() override {
     if (windowManager_ == nullptr) GTEST_SKIP() << "needs openbox and an X display (xvfb-run)";
-    ASSERT_TRUE(windowManager_->up())
-        << "openbox did not start: " << windowManager_->output().toStdString();
+    ASSERT_TRUE(windowManager_->Up());
     SaveProfile("Desk", ChangeSensor);
     SaveProfile("Game", ChangeGeneral);
     SaveProfile("Other", ChangeButtons);
